@@ -90,3 +90,41 @@ export interface AppInfo {
   dataDir: string
   debugBuild: boolean
 }
+
+// A calendar day as the UTC midnight of its date, in milliseconds since 1970.
+export type Day = number
+
+// Node id → rollup; every node of the list has an entry.
+export type Rollups = Map<number, number | null>
+
+export interface VisibleRow {
+  node: PageNode
+  depth: number
+}
+
+// The arguments `move_node` takes for a drop in the tree.
+export interface DropPosition {
+  parentId: number | null
+  index: number
+}
+
+export interface TimelineRange {
+  start: Day
+  days: number
+}
+
+export interface LaneItem {
+  id: number
+  offsetDays: number
+}
+
+export interface LaneAssignment {
+  id: number
+  lane: number
+}
+
+export interface LeafTask {
+  nodeId: number
+  path: string[]
+  days: number
+}
