@@ -1,0 +1,49 @@
+#ifndef QUORVEL_STORE_DISK_H_
+#define QUORVEL_STORE_DISK_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/result.h"
+
+namespace quorvel {
+
+// The system's error text for an error number: "{message} (os error {n})".
+std::string os_error_text(int error_number);
+
+// The few file-system calls the plan file makes, so that a test can make one
+// of them fail (or count them) without touching the real disk. Error texts
+// are the system's own, as os_error_text builds them.
+class Disk {
+ public:
+  enum class WriteStep { kCreate, kWrite, kFlush };
+  struct WriteFailure {
+    WriteStep step;
+    std::string error;
+  };
+
+  virtual ~Disk() = default;
+
+  // Creates `path` or empties it, writes all of `bytes` and flushes them to
+  // the device. The handle is closed before this returns, on every path.
+  virtual std::optional<WriteFailure> write_file(const std::string& path, std::string_view bytes) = 0;
+  // Puts `from` in the place of `to` in one step, replacing a file there.
+  virtual Status rename(const std::string& from, const std::string& to) = 0;
+  // Best effort: makes a finished rename inside `dir` survive a power cut.
+  virtual void sync_dir(const std::string& dir) = 0;
+  // Best effort; a missing file is no error.
+  virtual void remove(const std::string& path) = 0;
+  virtual void sleep_ms(int milliseconds) = 0;
+  // The whole file; none when it does not exist.
+  virtual Result<std::optional<std::string>> read_file(const std::string& path) = 0;
+  // Creates `dir` and every missing parent; an existing directory is fine.
+  virtual Status create_dirs(const std::string& dir) = 0;
+};
+
+// The machine's own file system. Lives for the whole program.
+Disk& real_disk();
+
+}  // namespace quorvel
+
+#endif  // QUORVEL_STORE_DISK_H_

@@ -1,0 +1,121 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "store/disk.h"
+
+namespace quorvel {
+namespace {
+
+// Closes on every path out of the caller.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+Status make_dir(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0777) == 0) return Status();
+  const int error = errno;
+  struct stat info;
+  if (::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Status();
+  return Status::error(os_error_text(error));
+}
+
+class PosixDisk final : public Disk {
+ public:
+  std::optional<WriteFailure> write_file(const std::string& path, std::string_view bytes) override {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return WriteFailure{WriteStep::kCreate, os_error_text(errno)};
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return WriteFailure{WriteStep::kWrite, os_error_text(errno)};
+      }
+      if (written == 0) return WriteFailure{WriteStep::kWrite, "failed to write whole buffer"};
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::fsync(fd.get()) != 0) return WriteFailure{WriteStep::kFlush, os_error_text(errno)};
+    return std::nullopt;
+  }
+
+  Status rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) == 0) return Status();
+    return Status::error(os_error_text(errno));
+  }
+
+  void sync_dir(const std::string& dir) override {
+    // Some file systems cannot flush a directory; the rename itself is done.
+    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) ::fsync(fd.get());
+  }
+
+  void remove(const std::string& path) override { ::unlink(path.c_str()); }
+
+  void sleep_ms(int milliseconds) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+
+  Result<std::optional<std::string>> read_file(const std::string& path) override {
+    using Answer = Result<std::optional<std::string>>;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+      if (errno == ENOENT) return Answer(std::nullopt);
+      return Answer::error(os_error_text(errno));
+    }
+    std::string bytes;
+    struct stat info;
+    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) {
+      bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return Answer::error(os_error_text(errno));
+      }
+      if (got == 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return Answer(std::move(bytes));
+  }
+
+  Status create_dirs(const std::string& dir) override {
+    // Parents first, so that the error reported is the one of the deepest
+    // directory that could not be made.
+    for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+      if (dir[slash - 1] == '/') continue;
+      Status made = make_dir(dir.substr(0, slash));
+      if (!made.ok()) return made;
+    }
+    return make_dir(dir);
+  }
+};
+
+}  // namespace
+
+std::string os_error_text(int error_number) {
+  return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
+}
+
+Disk& real_disk() {
+  static PosixDisk disk;
+  return disk;
+}
+
+}  // namespace quorvel

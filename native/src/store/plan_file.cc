@@ -1,0 +1,107 @@
+#include "store/plan_file.h"
+
+#include <utility>
+
+#include "store/plan_json.h"
+#include "store/text.h"
+
+namespace quorvel {
+namespace {
+
+struct PathParts {
+  std::string dir;   // "." for a bare file name
+  std::string name;  // empty when the path names no file
+};
+
+// Splits like a path library would: repeated separators and "." components
+// after the first are ignored, so "a/b/" and "a/b/." both name "b" in "a".
+PathParts split_path(const std::string& path) {
+  std::size_t end = path.size();
+  for (;;) {
+    while (end > 0 && path[end - 1] == '/') --end;
+    if (end >= 2 && path[end - 1] == '.' && path[end - 2] == '/') {
+      --end;
+      continue;
+    }
+    break;
+  }
+  const std::size_t slash = path.rfind('/', end == 0 ? 0 : end - 1);
+  const std::size_t start = (slash == std::string::npos || slash >= end) ? 0 : slash + 1;
+  const std::string name = path.substr(start, end - start);
+  if (end == 0 || name == "." || name == "..") return {"", ""};
+  std::size_t dir_end = start;
+  while (dir_end > 1 && path[dir_end - 1] == '/') --dir_end;
+  std::string dir = path.substr(0, dir_end);
+  if (dir.empty()) dir = ".";
+  return {dir, name};
+}
+
+std::string join(const std::string& dir, std::string_view name) {
+  return dir.back() == '/' ? dir + std::string(name) : dir + "/" + std::string(name);
+}
+
+}  // namespace
+
+Result<std::string> plan_file_path(const DataDirResolver& data_dir, Disk& disk) {
+  Result<std::string> dir = data_dir();
+  if (!dir.ok()) return Result<std::string>::error("no app data directory: " + dir.error());
+  Status made = disk.create_dirs(dir.value());
+  if (!made.ok()) return Result<std::string>::error("could not create " + dir.value() + ": " + made.message());
+  return join(dir.value(), "plan.json");
+}
+
+Status write_atomic(const std::string& path, std::string_view bytes) {
+  return write_atomic(real_disk(), path, bytes);
+}
+
+Status write_atomic(Disk& disk, const std::string& path, std::string_view bytes) {
+  const PathParts parts = split_path(path);
+  if (parts.name.empty() || !is_valid_utf8(parts.name)) return Status::error(path + " has no file name");
+  const std::string tmp = join(parts.dir, "." + parts.name + ".tmp");
+
+  if (auto failure = disk.write_file(tmp, bytes)) {
+    switch (failure->step) {
+      case Disk::WriteStep::kCreate:
+        return Status::error("could not create " + tmp + ": " + failure->error);
+      case Disk::WriteStep::kWrite:
+        return Status::error("could not write " + tmp + ": " + failure->error);
+      case Disk::WriteStep::kFlush:
+        return Status::error("could not flush " + tmp + ": " + failure->error);
+    }
+  }
+
+  constexpr int kAttempts = 5;
+  Status renamed;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    renamed = disk.rename(tmp, path);
+    if (renamed.ok()) {
+      disk.sync_dir(parts.dir);
+      return Status();
+    }
+    // Another program may hold the target open for a moment.
+    disk.sleep_ms(20 * attempt);
+  }
+  disk.remove(tmp);
+  return Status::error("could not rename " + tmp + " to " + path + ": " + renamed.message());
+}
+
+PlanFile::PlanFile(std::string path, Disk& disk) : path_(std::move(path)), disk_(&disk) {}
+
+Result<Contents> PlanFile::load() {
+  Result<std::optional<std::string>> bytes = disk_->read_file(path_);
+  if (!bytes.ok()) return Result<Contents>::error(bytes.error());
+  if (!bytes.value().has_value()) return Contents{};
+  Result<Contents> contents = read_plan_bytes(*bytes.value());
+  if (!contents.ok()) return Result<Contents>::error(path_ + " is corrupt: " + contents.error());
+  return contents;
+}
+
+Status PlanFile::save(const Contents& contents) {
+  return write_atomic(*disk_, path_, write_contents_pretty(contents));
+}
+
+Status PlanFile::save_beside(std::string_view name, const Contents& contents) {
+  return write_atomic(*disk_, join(split_path(path_).dir, name), write_contents_pretty(contents));
+}
+
+}  // namespace quorvel

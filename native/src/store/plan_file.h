@@ -1,0 +1,57 @@
+#ifndef QUORVEL_STORE_PLAN_FILE_H_
+#define QUORVEL_STORE_PLAN_FILE_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "store/disk.h"
+#include "store/records.h"
+#include "store/result.h"
+
+namespace quorvel {
+
+// Answers the application data directory (the per-user data folder joined
+// with the application's identifier), or the resolver's own error text. The
+// program passes [] { return app_data_dir(kIdentifier); } (platform/data_dir.h).
+using DataDirResolver = std::function<Result<std::string>()>;
+
+// Resolves the data directory, creates it with its missing parents and
+// answers the path of "plan.json" inside it. Fails with "no app data
+// directory: {error}" or "could not create {dir}: {error}".
+Result<std::string> plan_file_path(const DataDirResolver& data_dir, Disk& disk = real_disk());
+
+// Replaces the file at `path` with `bytes` so that a reader sees the old
+// content or the new one, never a mixture: writes and flushes ".{name}.tmp"
+// beside it, then renames it over `path` (five attempts, 20 × k ms apart),
+// then flushes the directory. On failure the target is as it was.
+Status write_atomic(const std::string& path, std::string_view bytes);
+Status write_atomic(Disk& disk, const std::string& path, std::string_view bytes);
+
+// The live plan's file. Owned by the PlanStore and used only under its lock.
+// `disk` must outlive the PlanFile.
+class PlanFile {
+ public:
+  explicit PlanFile(std::string path, Disk& disk = real_disk());
+
+  const std::string& path() const { return path_; }
+
+  // The plan as stored; the default Contents when the file does not exist.
+  // Fails with the system's error text, or "{path} is corrupt: {error}".
+  Result<Contents> load();
+
+  // Rewrites the whole file with the pretty text of `contents`.
+  Status save(const Contents& contents);
+
+  // Writes `contents` as an ordinary plan file named `name` beside the plan
+  // file, the same way save does.
+  Status save_beside(std::string_view name, const Contents& contents);
+
+ private:
+  std::string path_;
+  Disk* disk_;
+};
+
+}  // namespace quorvel
+
+#endif  // QUORVEL_STORE_PLAN_FILE_H_

@@ -1,0 +1,189 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "fake_disk.h"
+#include "store/plan_file.h"
+#include "temp_dir.h"
+
+namespace quorvel {
+namespace {
+
+TEST(WriteAtomicTest, RefusesPathsWithoutAFileName) {
+  const std::string paths[] = {"", "..", "a/..", "/", ".", "//", "dir/\xFF"};
+  for (const std::string& path : paths) {
+    FakeDisk disk;
+    EXPECT_EQ(write_atomic(disk, path, "x").message(), path + " has no file name") << path;
+    EXPECT_EQ(disk.writes, 0) << path;
+  }
+}
+
+TEST(WriteAtomicTest, PutsTheTemporaryFileBesideTheTarget) {
+  const struct {
+    std::string path, tmp;
+  } cases[] = {
+      {"plan.json", "./.plan.json.tmp"},
+      {"/a/b/plan.json", "/a/b/.plan.json.tmp"},
+      {"/x", "/.x.tmp"},
+      {"a//b", "a/.b.tmp"},
+      {"a/b/", "a/.b.tmp"},
+      {"a/b/.", "a/.b.tmp"},
+      {"./c.json", "./.c.json.tmp"},
+  };
+  for (const auto& c : cases) {
+    FakeDisk disk;
+    disk.fail_writes = 1;
+    EXPECT_EQ(write_atomic(disk, c.path, "x").message(),
+              "could not write " + c.tmp + ": " + FakeDisk::kWriteError)
+        << c.path;
+  }
+}
+
+TEST(WriteAtomicTest, RetriesTheRenameWithGrowingWaits) {
+  FakeDisk disk;
+  disk.fail_renames = 2;
+  ASSERT_TRUE(write_atomic(disk, "/d/plan.json", "new").ok());
+  EXPECT_EQ(disk.renames, 3);
+  EXPECT_EQ(disk.sleeps, (std::vector<int>{20, 40}));
+  EXPECT_EQ(disk.files, (std::map<std::string, std::string>{{"/d/plan.json", "new"}}));
+
+  FakeDisk stuck;
+  stuck.files["/d/plan.json"] = "old";
+  stuck.fail_renames = 5;
+  EXPECT_EQ(write_atomic(stuck, "/d/plan.json", "new").message(),
+            std::string("could not rename /d/.plan.json.tmp to /d/plan.json: ") + FakeDisk::kRenameError);
+  EXPECT_EQ(stuck.renames, 5);
+  EXPECT_EQ(stuck.sleeps, (std::vector<int>{20, 40, 60, 80, 100}));
+  EXPECT_EQ(stuck.files, (std::map<std::string, std::string>{{"/d/plan.json", "old"}}));
+}
+
+// The real disk, with the rename attempts and waits counted.
+class CountingDisk : public Disk {
+ public:
+  int renames = 0;
+  std::vector<int> sleeps;
+
+  std::optional<WriteFailure> write_file(const std::string& path, std::string_view bytes) override {
+    return real_disk().write_file(path, bytes);
+  }
+  Status rename(const std::string& from, const std::string& to) override {
+    ++renames;
+    return real_disk().rename(from, to);
+  }
+  void sync_dir(const std::string& dir) override { real_disk().sync_dir(dir); }
+  void remove(const std::string& path) override { real_disk().remove(path); }
+  void sleep_ms(int milliseconds) override {
+    sleeps.push_back(milliseconds);
+    real_disk().sleep_ms(milliseconds);
+  }
+  Result<std::optional<std::string>> read_file(const std::string& path) override {
+    return real_disk().read_file(path);
+  }
+  Status create_dirs(const std::string& dir) override { return real_disk().create_dirs(dir); }
+};
+
+TEST(WriteAtomicTest, GivesUpOnATargetThatCannotBeReplaced) {
+  TempDir dir;
+  const std::string target = dir.file("plan.json");
+  std::filesystem::create_directory(target);
+  write_whole(target + "/inside", "kept");
+
+  CountingDisk disk;
+  const auto start = std::chrono::steady_clock::now();
+  Status status = write_atomic(disk, target, "new");
+  const auto waited = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(status.message(), "could not rename " + dir.file(".plan.json.tmp") + " to " + target +
+                                  ": Is a directory (os error 21)");
+  EXPECT_EQ(disk.renames, 5);
+  EXPECT_EQ(disk.sleeps, (std::vector<int>{20, 40, 60, 80, 100}));
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_FALSE(exists(dir.file(".plan.json.tmp")));
+  EXPECT_EQ(read_whole(target + "/inside"), "kept");
+}
+
+TEST(WriteAtomicTest, ReplacesTheWholeFile) {
+  TempDir dir;
+  const std::string target = dir.file("plan.json");
+  write_whole(target, "an older and longer content");
+  ASSERT_TRUE(write_atomic(target, "new").ok());
+  EXPECT_EQ(read_whole(target), "new");
+  ASSERT_TRUE(write_atomic(target, "").ok());
+  EXPECT_TRUE(exists(target));
+  EXPECT_EQ(read_whole(target), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(WriteAtomicTest, ReusesALeftoverTemporaryFile) {
+  TempDir dir;
+  write_whole(dir.file(".plan.json.tmp"), "a leftover from a failed write, longer than the new text");
+  ASSERT_TRUE(write_atomic(dir.file("plan.json"), "new").ok());
+  EXPECT_EQ(read_whole(dir.file("plan.json")), "new");
+  EXPECT_FALSE(exists(dir.file(".plan.json.tmp")));
+}
+
+TEST(WriteAtomicTest, FailsToCreateInAMissingFolder) {
+  TempDir dir;
+  const std::string target = dir.file("missing/plan.json");
+  EXPECT_EQ(write_atomic(target, "x").message(),
+            "could not create " + dir.file("missing/.plan.json.tmp") + ": No such file or directory (os error 2)");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+}
+
+TEST(WriteAtomicTest, WritesABareFileNameIntoTheCurrentDirectory) {
+  TempDir dir;
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  CountingDisk disk;
+  Status status = write_atomic(disk, "bare.json", "text");
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(status.ok()) << status.message();
+  EXPECT_EQ(read_whole(dir.file("bare.json")), "text");
+  EXPECT_FALSE(exists(dir.file(".bare.json.tmp")));
+}
+
+// A disk that fills up half-way: the save runs in a child process whose
+// files may not grow past a few bytes, with the signal for that ignored so
+// that the write fails instead of killing it.
+TEST(WriteAtomicTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
+  TempDir dir;
+  const std::string target = dir.file("plan.json");
+  write_whole(target, "old plan");
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Status status = write_atomic(target, std::string(1000, 'n'));
+    const std::string message = status.ok() ? "ok" : status.message();
+    (void)!::write(pipe_fds[1], message.data(), message.size());
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string message;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, got);
+  ::close(pipe_fds[0]);
+  int wait_status = 0;
+  ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+  ASSERT_TRUE(WIFEXITED(wait_status));
+
+  const std::string tmp = dir.file(".plan.json.tmp");
+  EXPECT_EQ(message, "could not write " + tmp + ": File too large (os error 27)");
+  EXPECT_EQ(read_whole(target), "old plan");
+  ASSERT_TRUE(exists(tmp));
+  EXPECT_EQ(read_whole(tmp), std::string(100, 'n'));
+}
+
+}  // namespace
+}  // namespace quorvel
