@@ -11,18 +11,22 @@ const char* absolute_env(const char* name) {
   return value != nullptr && value[0] == '/' ? value : nullptr;
 }
 
+std::string with_slash(std::string dir) {
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
 }  // namespace
 
 Result<std::string> app_data_dir(std::string_view identifier) {
   std::string base;
   if (const char* xdg = absolute_env("XDG_DATA_HOME")) {
-    base = xdg;
+    base = with_slash(xdg);
   } else if (const char* home = absolute_env("HOME")) {
-    base = std::string(home) + "/.local/share";
+    base = with_slash(home) + ".local/share/";
   } else {
     return Result<std::string>::error("unknown path");
   }
-  if (base.back() != '/') base += '/';
   return base + std::string(identifier);
 }
 
