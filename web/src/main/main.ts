@@ -1,5 +1,9 @@
 import { createApp } from 'vue'
 import App from './App.vue'
+import { appMeta } from './appMeta'
+import { i18n } from './i18n'
 import './styles/theme.css'
+import './styles/shell.css'
 
-createApp(App).mount('#app')
+document.title = appMeta.name
+createApp(App).use(i18n).mount('#app')

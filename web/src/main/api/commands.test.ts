@@ -1,0 +1,107 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+
+vi.mock('./invoke', () => ({ invoke: vi.fn() }))
+
+import { invoke } from './invoke'
+import * as api from './commands'
+
+const invokeMock = vi.mocked(invoke)
+
+const storedNode = {
+  id: 4,
+  parent_id: null,
+  order: 0,
+  title: 'Root',
+  roles: ['dev'],
+  guesstimate_days: 2.5,
+  note: null,
+  placed_at: '2026-03-02',
+}
+
+describe('mappings', () => {
+  it('maps a node to the page form with every field', () => {
+    expect(api.toPageNode(storedNode)).toStrictEqual({
+      id: 4,
+      parentId: null,
+      order: 0,
+      title: 'Root',
+      roles: ['dev'],
+      guesstimateDays: 2.5,
+      note: null,
+      placedAt: '2026-03-02',
+    })
+  })
+
+  it('maps a snapshot and leaves its data as answered', () => {
+    const data = {
+      nodes: [{ ...storedNode, parent_id: 1 }],
+      milestones: [],
+      people: [],
+      tiers: [],
+      respect_weekends: true,
+      note: 'n',
+    }
+    expect(api.toPageSnapshot({ id: 9, taken_at: 1700, label: null, data })).toStrictEqual({
+      id: 9,
+      takenAt: 1700,
+      label: null,
+      data,
+    })
+  })
+})
+
+describe('command client', () => {
+  beforeEach(() => {
+  invokeMock.mockReset()
+})
+
+  it('sends exactly the argument keys, nulls written out', async () => {
+    invokeMock.mockResolvedValue(null)
+    await api.createNode(null, 'T')
+    await api.updateNode(3, 'T', [], null, null, null)
+    await api.moveNode(3, null, 0)
+    await api.createSnapshot(null)
+    await api.renameSnapshot(5, null)
+    await api.updatePerson(2, 'Ann', ['qa'], [{ from: '2026-01-01', to: '2026-01-02' }])
+    await api.enableAutoSnapshotOnRestore()
+    await api.writeTextFile('/tmp/p.json', '{}')
+    expect(invokeMock.mock.calls).toStrictEqual([
+      ['create_node', { parentId: null, title: 'T' }],
+      ['update_node', { id: 3, title: 'T', roles: [], guesstimateDays: null, note: null, placedAt: null }],
+      ['move_node', { id: 3, parentId: null, index: 0 }],
+      ['create_snapshot', { label: null }],
+      ['rename_snapshot', { id: 5, label: null }],
+      ['update_person', { id: 2, name: 'Ann', roles: ['qa'], blocks: [{ from: '2026-01-01', to: '2026-01-02' }] }],
+      ['enable_auto_snapshot_on_restore', {}],
+      ['write_text_file', { path: '/tmp/p.json', contents: '{}' }],
+    ])
+  })
+
+  it('maps the program information', async () => {
+    invokeMock.mockResolvedValue({
+      name: 'Quorvel',
+      version: '0.1.0',
+      identifier: 'com.quorvel.app',
+      data_dir: '/d',
+      debug_build: false,
+    })
+    expect(await api.appInfo()).toStrictEqual({
+      name: 'Quorvel',
+      version: '0.1.0',
+      identifier: 'com.quorvel.app',
+      dataDir: '/d',
+      debugBuild: false,
+    })
+  })
+
+  it('asks the dialogs for one plan file', async () => {
+    invokeMock.mockResolvedValue(null)
+    await api.openFileDialog([api.planFileFilter])
+    await api.saveFileDialog('plan.json', [api.planFileFilter])
+    const filters = [{ name: 'Quorvel plan', extensions: ['json'] }]
+    expect(invokeMock.mock.calls).toStrictEqual([
+      ['plugin:dialog|open', { options: { multiple: false, directory: false, filters } }],
+      ['plugin:dialog|save', { options: { defaultPath: 'plan.json', filters } }],
+    ])
+  })
+})

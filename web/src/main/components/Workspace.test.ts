@@ -1,0 +1,221 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
+
+vi.mock('../api/invoke', () => ({ invoke: vi.fn() }))
+
+import { invoke } from '../api/invoke'
+import { i18n } from '../i18n'
+import Workspace from './Workspace.vue'
+import { helpPaneInitialWidth, type WorkspaceState } from '../composables/useWorkspace'
+
+const invokeMock = vi.mocked(invoke)
+
+interface Stored {
+  id: number
+  parent_id: number | null
+  order: number
+  title: string
+  roles: string[]
+  guesstimate_days: number | null
+  note: string | null
+  placed_at: string | null
+}
+
+// A small in-memory native side; `hold` keeps update_node answers back until released.
+function fakeBackend() {
+  const plan = {
+    nodes: [] as Stored[],
+    note: '',
+    snapshots: [] as unknown[],
+    print: { rows: 'all' } as Record<string, unknown>,
+  }
+  const held: (() => void)[] = []
+  const calls: [string, Record<string, unknown>][] = []
+  const failing: Record<string, string> = {}
+  let nextId = 0
+  const node = (id: unknown) => plan.nodes.find((n) => n.id === id)
+  invokeMock.mockImplementation(async (cmd: string, args: Record<string, unknown> = {}) => {
+    calls.push([cmd, args])
+    if (cmd in failing) throw failing[cmd]
+    switch (cmd) {
+      case 'list_nodes':
+        return plan.nodes.map((n) => ({ ...n }))
+      case 'list_snapshots':
+        return plan.snapshots
+      case 'get_plan_note':
+        return plan.note
+      case 'get_print_settings':
+        return plan.print
+      case 'get_auto_snapshot_on_restore':
+        return true
+      case 'create_node': {
+        const parent = args.parentId as number | null
+        const order = plan.nodes.filter((n) => n.parent_id === parent).length
+        plan.nodes.push({ id: ++nextId, parent_id: parent, order, title: args.title as string, roles: [],
+          guesstimate_days: null, note: null, placed_at: null })
+        return null
+      }
+      case 'update_node':
+        await new Promise<void>((r) => held.push(r))
+        Object.assign(node(args.id)!, { title: args.title, roles: args.roles, guesstimate_days: args.guesstimateDays,
+          note: args.note, placed_at: args.placedAt })
+        return null
+      case 'delete_node':
+        plan.nodes = plan.nodes.filter((n) => n.id !== args.id && n.parent_id !== args.id)
+        return null
+      case 'set_plan_note':
+        plan.note = args.note as string
+        return null
+      case 'set_print_settings':
+        plan.print = args.settings as Record<string, unknown>
+        return null
+      case 'create_snapshot':
+        plan.snapshots.push({ id: ++nextId, taken_at: 0, label: null, data: {} })
+        return null
+      default:
+        return cmd.startsWith('list_') ? [] : cmd.startsWith('get_') ? false : null
+    }
+  })
+  return { plan, held, calls, failing, release: () => held.splice(0).forEach((r) => r()) }
+}
+
+let wrapper: VueWrapper | null = null
+const testWindow = window as unknown as { __QUORVEL_E2E__?: boolean; __quorvelWorkspace?: WorkspaceState }
+
+async function mountWorkspace(): Promise<WorkspaceState> {
+  testWindow.__QUORVEL_E2E__ = true
+  wrapper = mount(Workspace, { global: { plugins: [i18n] } })
+  await flushPromises()
+  return testWindow.__quorvelWorkspace!
+}
+
+beforeEach(() => {
+  invokeMock.mockReset()
+})
+afterEach(() => {
+  wrapper?.unmount()
+  wrapper = null
+})
+
+describe('Workspace', () => {
+  it('reads the plan at start, then titles the document and counts snapshots', async () => {
+    const backend = fakeBackend()
+    backend.plan.note = 'intro\n# Moon base\n'
+    backend.plan.snapshots.push({ id: 50, taken_at: 0, label: null, data: {} })
+    const ws = await mountWorkspace()
+    expect(ws.loading.value).toBe(false)
+    expect(document.title).toBe('Moon base — Quorvel')
+    const history = () => wrapper!.findAll('.view-switcher .icon-btn')[1].text()
+    expect(history()).toBe('History (1)')
+    await wrapper!.find('.view-switcher .icon-btn.primary').trigger('click')
+    await flushPromises()
+    expect(history()).toBe('History (2)')
+    await ws.detail.updatePlanNote('no heading')
+    expect(document.title).toBe('Quorvel')
+  })
+
+  it('shows a failure in the banner until the next command starts', async () => {
+    const backend = fakeBackend()
+    const ws = await mountWorkspace()
+    backend.failing.delete_node = 'no node with id 9'
+    const before = backend.calls.length
+    await ws.tree.delete(9)
+    expect(backend.calls.slice(before).map((c) => c[0])).toStrictEqual(['delete_node'])
+    expect(wrapper!.find('.error-banner').text()).toBe('no node with id 9')
+    delete backend.failing.delete_node
+    await ws.tree.addChild(null, 'A')
+    expect(wrapper!.find('.error-banner').exists()).toBe(false)
+  })
+
+  it('follows the detail tab rules', async () => {
+    const backend = fakeBackend()
+    const ws = await mountWorkspace()
+    await ws.tree.addChild(null, 'A')
+    await ws.tree.addChild(1, 'B')
+    const tabs = () => wrapper!.findAll('.detail-tabs .tab')
+    expect(tabs().map((t) => t.attributes('disabled') !== undefined)).toStrictEqual([false, true])
+    expect(ws.activeTab.value).toBe('plan')
+
+    ws.timeline.select(2)
+    await flushPromises()
+    expect([ws.activeTab.value, ws.detailContent.value, ws.hasChildren.value]).toStrictEqual(['selected', 'node', false])
+    await tabs()[0].trigger('click')
+    ws.timeline.select(2) // the same node again is no change
+    await flushPromises()
+    expect(ws.activeTab.value).toBe('plan')
+
+    ws.view.value = 'print'
+    ws.detailTab.value = 'selected'
+    await flushPromises()
+    expect(tabs()).toHaveLength(1)
+    expect(ws.activeTab.value).toBe('plan')
+    ws.view.value = 'tree'
+    await flushPromises()
+    expect(ws.detailContent.value).toBe('node')
+
+    ws.detailTab.value = 'plan'
+    ws.view.value = 'person-fit'
+    await flushPromises()
+    expect(ws.detailContent.value).toBe('fit-overview')
+    ws.personFit.selectFit({ kind: 'role', role: 'dev' })
+    expect(ws.detailContent.value).toBe('fit-summary')
+
+    // Deleting the parent leaves the selection naming a node that is gone.
+    ws.view.value = 'tree'
+    await ws.tree.delete(1)
+    expect([ws.selectedId.value, ws.selectedNode.value, ws.detailContent.value]).toStrictEqual([2, null, 'plan-note'])
+    expect(backend.plan.nodes).toHaveLength(0)
+  })
+
+  it('carries a change in flight into the next change of the same node', async () => {
+    const backend = fakeBackend()
+    const ws = await mountWorkspace()
+    await ws.tree.addChild(null, 'Old')
+    const first = ws.tree.rename(1, 'New')
+    const second = ws.timeline.reschedule(1, '2026-03-02')
+    await flushPromises()
+    backend.release()
+    await flushPromises()
+    backend.release()
+    await Promise.all([first, second])
+    const updates = backend.calls.filter((c) => c[0] === 'update_node').map((c) => c[1])
+    expect(updates[1]).toStrictEqual({ id: 1, title: 'New', roles: [], guesstimateDays: null, note: null, placedAt: '2026-03-02' })
+    expect(ws.nodes.value[0]).toMatchObject({ title: 'New', placedAt: '2026-03-02' })
+  })
+
+  it('closes History and clears both selections after a restore, even a failed one', async () => {
+    const backend = fakeBackend()
+    const ws = await mountWorkspace()
+    backend.failing.restore_snapshot = 'no snapshot with id 4'
+    ws.timeline.select(7)
+    ws.personFit.selectFit({ kind: 'person', id: 3 })
+    ws.history.open()
+    await ws.history.restore(4)
+    expect([ws.selectedId.value, ws.fitSelection.value, ws.historyOpen.value]).toStrictEqual([null, null, false])
+    expect(ws.error.value).toBe('no snapshot with id 4')
+  })
+
+  it('keeps chosen print settings when saving them fails', async () => {
+    const backend = fakeBackend()
+    const ws = await mountWorkspace()
+    backend.failing.set_print_settings = 'disk full'
+    const chosen = { ...ws.printSettings.value!, rows: 'leaves' }
+    await ws.print.update(chosen)
+    expect(ws.printSettings.value).toStrictEqual(chosen)
+    delete backend.failing.set_print_settings
+    await ws.tree.addChild(null, 'A')
+    expect(ws.printSettings.value).toStrictEqual({ rows: 'all' })
+  })
+})
+
+describe('helpPaneInitialWidth', () => {
+  it.each([
+    [700, 245],
+    [1400, 420],
+    [30, 11], // 0.35 × 30 is 10.499… in floating point
+    [1199, 420],
+    [1100, 385],
+  ])('%d px gives %d px', (inner, width) => {
+    expect(helpPaneInitialWidth(inner)).toBe(width)
+  })
+})

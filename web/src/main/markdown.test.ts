@@ -1,0 +1,46 @@
+import { describe, expect, it } from 'vitest'
+import { planTitle, renderMarkdown } from './markdown'
+
+describe('planTitle', () => {
+  it.each([
+    ['# Moon base\nmore', 'Moon base'],
+    ['intro\n\n#   Later heading  \n', 'Later heading'],
+    ['intro\r# After CR', 'After CR'],
+    ['intro\u2028# After LS', 'After LS'],
+    ['#\n\nNext line', 'Next line'],
+    ['## Second level', null],
+    ['#x', null],
+    ['  # indented', null],
+    ['a # not at start', null],
+    ['', null],
+    [null, null],
+    ['# \t ', null],
+    ['## two\n# one', 'one'],
+  ])('%j gives %j', (note, title) => {
+    expect(planTitle(note)).toBe(title)
+  })
+})
+
+describe('renderMarkdown', () => {
+  it('links bare web addresses', () => {
+    expect(renderMarkdown('see www.example.org and https://example.org/a')).toBe(
+      '<p>see <a href="http://www.example.org">www.example.org</a> and ' +
+        '<a href="https://example.org/a">https://example.org/a</a></p>\n',
+    )
+  })
+
+  it('escapes raw HTML', () => {
+    expect(renderMarkdown('<b>x</b> <script>alert(1)</script>')).toBe(
+      '<p>&lt;b&gt;x&lt;/b&gt; &lt;script&gt;alert(1)&lt;/script&gt;</p>\n',
+    )
+  })
+
+  it('joins single line breaks and keeps quotes and dashes as typed', () => {
+    expect(renderMarkdown('one\ntwo -- "three" (c)')).toBe('<p>one\ntwo -- &quot;three&quot; (c)</p>\n')
+  })
+
+  it('renders strikethrough and tables', () => {
+    expect(renderMarkdown('~~gone~~')).toBe('<p><s>gone</s></p>\n')
+    expect(renderMarkdown('| a |\n|---|\n| b |')).toContain('<td>b</td>')
+  })
+})
