@@ -120,7 +120,7 @@ describe('translate', () => {
     const ru = { ...rest, tree: treeRest } as unknown as Catalogue
     const { t } = createPageI18n('ru', { ...messages, ru }).global
     expect(t('tree.expandAll')).toBe('Expand all')
-    expect(t('tree.collapseAll')).toBe('Свернуть все')
+    expect(t('tree.collapseAll')).toBe('Свернуть всё')
     expect(t('tree.noSuchKey')).toBe('tree.noSuchKey')
     expect(t('nowhere')).toBe('nowhere')
     expect(translate('eo', 'tree.noSuchKey')).toBe('tree.noSuchKey')
@@ -178,7 +178,7 @@ describe('rendering', () => {
     expect(wrapper.text()).toBe('Expand all')
     setLocale('ru')
     await wrapper.vm.$nextTick()
-    expect(wrapper.text()).toBe('Развернуть все')
+    expect(wrapper.text()).toBe('Развернуть всё')
     setLocale('eo')
     await wrapper.vm.$nextTick()
     expect(wrapper.text()).toBe('tree.expandAll')
