@@ -64,6 +64,86 @@ function parentIds(nodes: Nodes): Set<number> {
   return ids
 }
 
+// The plan by positions, for the walks that must stay fast on large plans:
+// the node objects are read once, in list order, and the walks then touch
+// typed arrays only. Each distinct id has a slot (ids may repeat in a
+// hand-edited file); the children of slot s are children[firstChild[s]] up to
+// firstChild[s + 1], positions in the node list in sibling order; slot
+// `slotCount` holds the top-level nodes.
+interface PlanIndex {
+  slotOf: Int32Array
+  slotCount: number
+  firstChild: Int32Array
+  children: Int32Array
+  // Each node's own guesstimate, NaN for none.
+  own: Float64Array
+}
+
+// Ids from the plan's counter are small: a plain array finds their slots,
+// and a Map serves ids spread too wide for one.
+function slotsById(nodes: Nodes): { slotOf: Int32Array; slotCount: number; slotOfId: (id: number) => number } {
+  const count = nodes.length
+  const slotOf = new Int32Array(count)
+  let maxId = 0
+  let dense = true
+  for (let i = 0; i < count && dense; i++) {
+    const id = nodes[i].id
+    dense = Number.isInteger(id) && id >= 0
+    if (id > maxId) maxId = id
+  }
+  if (dense && maxId <= 4 * count + 1024) {
+    const table = new Int32Array(maxId + 1).fill(-1)
+    let slotCount = 0
+    for (let i = 0; i < count; i++) {
+      const id = nodes[i].id
+      if (table[id] < 0) table[id] = slotCount++
+      slotOf[i] = table[id]
+    }
+    const slotOfId = (id: number) => (id >= 0 && id <= maxId && Number.isInteger(id) ? table[id] : -1)
+    return { slotOf, slotCount, slotOfId }
+  }
+  const table = new Map<number, number>()
+  for (let i = 0; i < count; i++) {
+    const id = nodes[i].id
+    let slot = table.get(id)
+    if (slot === undefined) table.set(id, (slot = table.size))
+    slotOf[i] = slot
+  }
+  return { slotOf, slotCount: table.size, slotOfId: (id) => table.get(id) ?? -1 }
+}
+
+function indexPlan(nodes: Nodes): PlanIndex {
+  const count = nodes.length
+  const { slotOf, slotCount, slotOfId } = slotsById(nodes)
+  const parentSlot = new Int32Array(count)
+  const order = new Float64Array(count)
+  const own = new Float64Array(count)
+  const firstChild = new Int32Array(slotCount + 2)
+  for (let i = 0; i < count; i++) {
+    const node = nodes[i]
+    const slot = node.parentId == null ? slotCount : slotOfId(node.parentId)
+    parentSlot[i] = slot
+    order[i] = node.order
+    own[i] = node.guesstimateDays ?? NaN
+    if (slot >= 0) firstChild[slot + 1] += 1
+  }
+  for (let s = 1; s < firstChild.length; s++) firstChild[s] += firstChild[s - 1]
+  const children = new Int32Array(firstChild[firstChild.length - 1])
+  const cursor = firstChild.slice()
+  for (let i = 0; i < count; i++) if (parentSlot[i] >= 0) children[cursor[parentSlot[i]]++] = i
+  for (let s = 0; s <= slotCount; s++) {
+    const from = firstChild[s]
+    const to = firstChild[s + 1]
+    let sorted = true
+    for (let k = from + 1; k < to && sorted; k++) sorted = order[children[k - 1]] <= order[children[k]]
+    if (sorted) continue
+    const group = Array.from(children.subarray(from, to))
+    group.sort((x, y) => order[x] - order[y] || x - y)
+    children.set(group, from)
+  }
+  return { slotOf, slotCount, firstChild, children, own }
+}
+
 function compareCodeUnits(a: string, b: string): number {
   return a < b ? -1 : a > b ? 1 : 0
 }
@@ -184,40 +264,65 @@ export function unplacedDescendantCount(nodes: Nodes, id: number): number {
 // Sums
 
 export function computeRollups(nodes: Nodes): Rollups {
-  const children = childrenInOrder(nodes)
-  const rollups: Rollups = new Map()
-  const onPath = new Set<number>()
-  interface Frame {
-    node: PageNode
-    kids: PageNode[]
-    next: number
-    sum: number | null
+  const { slotOf, slotCount, firstChild, children, own } = indexPlan(nodes)
+  // Per id: 0 not yet met, 1 on the walk's path, 2 finished.
+  const state = new Uint8Array(slotCount)
+  const value = new Float64Array(slotCount)
+  const hasValue = new Uint8Array(slotCount)
+  // The walk's path: node position, next child to visit, sum so far.
+  const pathNode = new Int32Array(slotCount)
+  const pathNext = new Int32Array(slotCount)
+  const pathSum = new Float64Array(slotCount)
+  const pathHasSum = new Uint8Array(slotCount)
+  let top = -1
+  const enter = (position: number) => {
+    const slot = slotOf[position]
+    state[slot] = 1
+    top += 1
+    pathNode[top] = position
+    pathNext[top] = firstChild[slot]
+    pathSum[top] = 0
+    pathHasSum[top] = 0
   }
-  const add = (frame: Frame, value: number | null) => {
-    if (value !== null) frame.sum = (frame.sum ?? 0) + value
+  const addToTop = (slot: number) => {
+    if (top < 0 || !hasValue[slot]) return
+    pathSum[top] += value[slot]
+    pathHasSum[top] = 1
   }
-  for (const root of nodes) {
-    if (rollups.has(root.id)) continue
-    const stack: Frame[] = [{ node: root, kids: children.get(root.id) ?? [], next: 0, sum: null }]
-    onPath.add(root.id)
-    while (stack.length > 0) {
-      const frame = stack[stack.length - 1]
-      if (frame.next < frame.kids.length) {
-        const child = frame.kids[frame.next++]
-        if (rollups.has(child.id)) add(frame, rollups.get(child.id) ?? null)
-        else if (!onPath.has(child.id)) {
-          // A child already on the path closes a cycle and adds nothing.
-          onPath.add(child.id)
-          stack.push({ node: child, kids: children.get(child.id) ?? [], next: 0, sum: null })
-        }
+  for (let root = 0; root < nodes.length; root++) {
+    if (state[slotOf[root]] !== 0) continue
+    enter(root)
+    while (top >= 0) {
+      const position = pathNode[top]
+      const slot = slotOf[position]
+      if (pathNext[top] < firstChild[slot + 1]) {
+        const childSlot = slotOf[children[pathNext[top]++]]
+        if (state[childSlot] === 2) addToTop(childSlot)
+        // A child already on the path closes a cycle and adds nothing.
+        else if (state[childSlot] === 0) enter(children[pathNext[top] - 1])
         continue
       }
-      stack.pop()
-      onPath.delete(frame.node.id)
-      const value = frame.kids.length === 0 ? (frame.node.guesstimateDays ?? null) : frame.sum
-      rollups.set(frame.node.id, value)
-      if (stack.length > 0) add(stack[stack.length - 1], value)
+      state[slot] = 2
+      if (firstChild[slot] === firstChild[slot + 1]) {
+        if (!Number.isNaN(own[position])) {
+          value[slot] = own[position]
+          hasValue[slot] = 1
+        }
+      } else if (pathHasSum[top]) {
+        value[slot] = pathSum[top]
+        hasValue[slot] = 1
+      }
+      top -= 1
+      addToTop(slot)
     }
+  }
+  // In list order; a repeated id keeps its first place.
+  const rollups: Rollups = new Map()
+  for (let i = 0; i < nodes.length; i++) {
+    const slot = slotOf[i]
+    if (state[slot] === 3) continue
+    state[slot] = 3
+    rollups.set(nodes[i].id, hasValue[slot] ? value[slot] : null)
   }
   return rollups
 }
@@ -316,25 +421,53 @@ export function dropPosition(
 // ---------------------------------------------------------------------------
 // Calendar days
 
-// Date.UTC maps the years 0 to 99 into the 1900s; setUTCFullYear does not.
-function utcDay(year: number, monthIndex: number, date: number): Day {
-  const day = new Date(0)
-  day.setUTCFullYear(year, monthIndex, date)
-  return day.getTime()
+// Days from 1970-01-01 to the first of a month, any year, month index
+// rolling over into neighbouring years (after H. Hinnant's days_from_civil).
+// Unlike Date.UTC it does not map the years 0 to 99 into the 1900s.
+function daysToMonth(year: number, monthIndex: number): number {
+  const y0 = year + Math.floor(monthIndex / 12)
+  const m = monthIndex - Math.floor(monthIndex / 12) * 12 + 1 // 1 to 12
+  const y = m <= 2 ? y0 - 1 : y0
+  const era = Math.floor(y / 400)
+  const yearOfEra = y - era * 400
+  const dayOfYear = Math.floor((153 * (m > 2 ? m - 3 : m + 9) + 2) / 5)
+  const dayOfEra = yearOfEra * 365 + Math.floor(yearOfEra / 4) - Math.floor(yearOfEra / 100) + dayOfYear
+  return era * 146097 + dayOfEra - 719468
 }
 
-const kDatePart = /^[0-9]+$/
+// The range a Date can hold, in days either side of 1970.
+const kMaxDays = 100_000_000
+
+function utcDay(year: number, monthIndex: number, date: number): Day | null {
+  const days = daysToMonth(year, monthIndex) + date - 1
+  return Number.isFinite(days) && Math.abs(days) <= kMaxDays ? days * MS_PER_DAY : null
+}
+
+// The value of text[from, to) when it is a non-empty run of ASCII digits.
+function digits(text: string, from: number, to: number): number | null {
+  if (from >= to) return null
+  let value = 0
+  for (let i = from; i < to; i++) {
+    const code = text.charCodeAt(i) - 48
+    if (code < 0 || code > 9) return null
+    value = value * 10 + code
+  }
+  return value
+}
 
 // The day of a "YYYY-MM-DD" text; a month or day beyond its range rolls over
 // into the following months. A text that is not three runs of digits joined
 // by "-", or that lies outside the calendar's range, gives null.
 export function parseDate(text: string | null | undefined): Day | null {
   if (text == null) return null
-  const parts = text.split('-')
-  if (parts.length !== 3 || !parts.every((part) => kDatePart.test(part))) return null
-  const [year, month, date] = parts.map(Number)
-  const day = utcDay(year, month - 1, date)
-  return Number.isFinite(day) ? day : null
+  const first = text.indexOf('-')
+  const second = first < 0 ? -1 : text.indexOf('-', first + 1)
+  if (second < 0 || text.indexOf('-', second + 1) >= 0) return null
+  const year = digits(text, 0, first)
+  const month = digits(text, first + 1, second)
+  const date = digits(text, second + 1, text.length)
+  if (year === null || month === null || date === null) return null
+  return utcDay(year, month - 1, date)
 }
 
 function pad(value: number, width: number): string {
@@ -359,7 +492,7 @@ export function daysBetween(a: Day, b: Day): number {
 
 export function todayUtc(): Day {
   const now = new Date()
-  return utcDay(now.getFullYear(), now.getMonth(), now.getDate())
+  return (daysToMonth(now.getFullYear(), now.getMonth()) + now.getDate() - 1) * MS_PER_DAY
 }
 
 // 0 for Sunday to 6 for Saturday; 1970-01-01 was a Thursday.
