@@ -32,7 +32,7 @@ afterEach(() => {
 type Values = Record<string, unknown>
 
 function plugin(locale?: Locale) {
-  return { install: (app: App) => installI18n(app, locale ? createPageI18n(locale) : i18n) }
+  return locale ? createPageI18n(locale) : { install: (app: App) => installI18n(app) }
 }
 
 function translate(locale: Locale, key: string, values?: Values, count?: number): string {

@@ -38,12 +38,18 @@ export function initialLocale(): Locale {
   return isLocale(stored) ? stored : 'en'
 }
 
+// The library's own `i18n-t` looks for a component-local scope and warns on finding none; the page
+// has only the global one, so it is asked for outright.
+const GlobalTranslation: FunctionalComponent = (_props, { attrs, slots }) =>
+  h(Translation, { scope: 'global', ...attrs } as never, slots)
+
 // A key missing in the current locale falls back to "en" and one missing everywhere shows its
 // key path, silently: the debug locale and the fallback are intended, not faults to warn about.
 // No plural rules of our own: the library's default picks the first of two forms for exactly 1,
-// and of three forms 0, 1, 2 or more, in every language.
+// and of three forms 0, 1, 2 or more, in every language. `app.use(instance)` installs it with the
+// `i18n-t` above in place of the library's.
 export function createPageI18n(locale: Locale, catalogues: Readonly<Record<Locale, Catalogue>> = messages) {
-  return createI18n<[Catalogue], Locale, false>({
+  const instance = createI18n<[Catalogue], Locale, false>({
     legacy: false,
     globalInjection: true,
     locale,
@@ -52,6 +58,14 @@ export function createPageI18n(locale: Locale, catalogues: Readonly<Record<Local
     missingWarn: false,
     fallbackWarn: false,
   })
+  const install = instance.install.bind(instance)
+  instance.install = (app: App) => {
+    const installed = install(app, { globalInstall: false })
+    app.component('i18n-t', GlobalTranslation)
+    app.component('I18nT', GlobalTranslation)
+    return installed
+  }
+  return instance
 }
 
 export type PageI18n = ReturnType<typeof createPageI18n>
@@ -73,16 +87,10 @@ export function currentLocale(): Locale {
   return i18n.global.locale.value
 }
 
-// The library's own `i18n-t` looks for a component-local scope and warns on finding none; the page
-// has only the global one, so it is asked for outright.
-const GlobalTranslation: FunctionalComponent = (_props, { attrs, slots }) =>
-  h(Translation, { scope: 'global', ...attrs } as never, slots)
-
-// Call on the root component before it is mounted: `const app = createApp(App); installI18n(app);
-// app.mount('#app')`. Components then use `useI18n()` (its `t` and `locale`) or `$t`, and
-// `<i18n-t keypath="..." tag="span">` with named slots. `instance` is for tests.
-export function installI18n(app: App, instance: PageI18n = i18n): void {
-  app.use(instance, { globalInstall: false })
-  app.component('i18n-t', GlobalTranslation)
-  app.component('I18nT', GlobalTranslation)
+// Call on the root component before it is mounted (the same as `app.use(i18n)`):
+// `const app = createApp(App); installI18n(app); app.mount('#app')`. Components then use
+// `useI18n()` (its `t` and `locale`) or `$t`, and `<i18n-t keypath="..." tag="span">` with named
+// slots.
+export function installI18n(app: App): void {
+  app.use(i18n)
 }
