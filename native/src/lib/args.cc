@@ -1,0 +1,169 @@
+#include "lib/args.h"
+
+#include <utility>
+
+#include "store/json_errors.h"
+#include "store/json_value.h"
+#include "store/plan_json.h"
+
+namespace quorvel {
+namespace {
+
+// The key's value; `missing` when the call carries no JSON object with it.
+// A raw byte payload has no value at all, which `bytes` reports.
+struct Lookup {
+  const JsonValue* value = nullptr;
+  bool bytes = false;
+};
+
+Lookup look_up(const Payload& payload, std::string_view key) {
+  if (payload.json() == nullptr) return {nullptr, true};
+  return {payload.json()->find(key), false};
+}
+
+std::string type_error(const JsonValue& value, std::string_view what) {
+  return invalid_type_message(describe_found(value), what);
+}
+
+// The JSON value's reading as one kind, or the reader's reason.
+Result<std::string> read_string(const JsonValue& v) {
+  if (!v.is_string()) return Result<std::string>::error(type_error(v, "a string"));
+  return v.as_string();
+}
+
+Result<std::int64_t> read_i64(const JsonValue& v) {
+  if (v.is_int()) return v.as_int();
+  if (v.is_uint()) return Result<std::int64_t>::error(invalid_value_message(found_unsigned(v.as_uint()), "i64"));
+  return Result<std::int64_t>::error(type_error(v, "i64"));
+}
+
+Result<std::uint64_t> read_usize(const JsonValue& v) {
+  if (v.is_uint()) return v.as_uint();
+  if (v.is_int()) {
+    if (v.as_int() < 0) {
+      return Result<std::uint64_t>::error(invalid_value_message(found_integer(v.as_int()), "usize"));
+    }
+    return static_cast<std::uint64_t>(v.as_int());
+  }
+  return Result<std::uint64_t>::error(type_error(v, "usize"));
+}
+
+Result<double> read_f64(const JsonValue& v) {
+  if (!v.is_number()) return Result<double>::error(type_error(v, "f64"));
+  return v.to_double();
+}
+
+Result<bool> read_bool(const JsonValue& v) {
+  if (!v.is_bool()) return Result<bool>::error(type_error(v, "a boolean"));
+  return v.as_bool();
+}
+
+Result<std::vector<std::string>> read_strings(const JsonValue& v) {
+  using Texts = Result<std::vector<std::string>>;
+  if (!v.is_array()) return Texts::error(type_error(v, "a sequence"));
+  std::vector<std::string> texts;
+  texts.reserve(v.size());
+  for (const JsonValue& element : v.as_array()) {
+    if (!element.is_string()) return Texts::error(type_error(element, "a string"));
+    texts.push_back(element.as_string());
+  }
+  return texts;
+}
+
+Result<PrintSettings> read_print_settings(const JsonValue& v) {
+  if (v.is_array()) return read_print_settings_array(v);
+  if (v.is_object()) return read_print_settings_object(v);
+  return Result<PrintSettings>::error(type_error(v, "struct PrintSettings"));
+}
+
+}  // namespace
+
+std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+         "`: " + std::string(reason);
+}
+
+std::string missing_required_key(std::string_view command, std::string_view key) {
+  return "command " + std::string(command) + " missing required key " + std::string(key);
+}
+
+std::string bytes_payload(std::string_view command, std::string_view key) {
+  return "command " + std::string(command) + " expected a value for key " + std::string(key) +
+         " but the IPC call used a bytes payload";
+}
+
+namespace {
+
+// One keyed argument of a required kind: present, then read.
+template <typename T, typename Read>
+Result<T> required(std::string_view command, const Payload& payload, std::string_view key, Read read) {
+  const Lookup found = look_up(payload, key);
+  if (found.bytes) return Result<T>::error(invalid_args(key, command, bytes_payload(command, key)));
+  if (found.value == nullptr) {
+    return Result<T>::error(invalid_args(key, command, missing_required_key(command, key)));
+  }
+  Result<T> value = read(*found.value);
+  if (!value.ok()) return Result<T>::error(invalid_args(key, command, value.error()));
+  return value;
+}
+
+// One keyed argument of an optional kind: missing or null is none.
+template <typename T, typename Read>
+Result<std::optional<T>> optional(std::string_view command, const Payload& payload, std::string_view key,
+                                  Read read) {
+  using Maybe = Result<std::optional<T>>;
+  const Lookup found = look_up(payload, key);
+  if (found.bytes) return Maybe::error(invalid_args(key, command, bytes_payload(command, key)));
+  if (found.value == nullptr || found.value->is_null()) return std::optional<T>();
+  Result<T> value = read(*found.value);
+  if (!value.ok()) return Maybe::error(invalid_args(key, command, value.error()));
+  return std::optional<T>(std::move(value).value());
+}
+
+}  // namespace
+
+Result<std::string> ArgReader::text(std::string_view key) const {
+  return required<std::string>(command_, payload_, key, read_string);
+}
+
+Result<std::optional<std::string>> ArgReader::optional_text(std::string_view key) const {
+  return optional<std::string>(command_, payload_, key, read_string);
+}
+
+Result<std::int64_t> ArgReader::id(std::string_view key) const {
+  return required<std::int64_t>(command_, payload_, key, read_i64);
+}
+
+Result<std::optional<std::int64_t>> ArgReader::optional_id(std::string_view key) const {
+  return optional<std::int64_t>(command_, payload_, key, read_i64);
+}
+
+Result<std::uint64_t> ArgReader::index(std::string_view key) const {
+  return required<std::uint64_t>(command_, payload_, key, read_usize);
+}
+
+Result<std::optional<double>> ArgReader::optional_number(std::string_view key) const {
+  return optional<double>(command_, payload_, key, read_f64);
+}
+
+Result<bool> ArgReader::flag(std::string_view key) const {
+  return required<bool>(command_, payload_, key, read_bool);
+}
+
+Result<std::vector<std::string>> ArgReader::text_list(std::string_view key) const {
+  return required<std::vector<std::string>>(command_, payload_, key, read_strings);
+}
+
+Result<std::vector<Tier>> ArgReader::tier_list(std::string_view key) const {
+  return required<std::vector<Tier>>(command_, payload_, key, read_tier_list);
+}
+
+Result<std::vector<DateRange>> ArgReader::date_range_list(std::string_view key) const {
+  return required<std::vector<DateRange>>(command_, payload_, key, read_date_range_list);
+}
+
+Result<PrintSettings> ArgReader::print_settings(std::string_view key) const {
+  return required<PrintSettings>(command_, payload_, key, read_print_settings);
+}
+
+}  // namespace quorvel
