@@ -1,0 +1,115 @@
+#include "store/json_reader.h"
+#include "store/json_value.h"
+
+namespace quorvel {
+namespace {
+
+// Recursive, but never deeper than the recursion limit.
+class ValueParser {
+ public:
+  explicit ValueParser(JsonReader& reader) : r_(reader) {}
+
+  bool parse(JsonValue& out) {
+    int c = r_.peek();
+    switch (c) {
+      case -1: return r_.fail_peek(JsonSyntax::kEofWhileParsingValue);
+      case 'n':
+        r_.advance();
+        if (!r_.read_literal_rest("ull")) return false;
+        out = JsonValue();
+        return true;
+      case 't':
+        r_.advance();
+        if (!r_.read_literal_rest("rue")) return false;
+        out = JsonValue(true);
+        return true;
+      case 'f':
+        r_.advance();
+        if (!r_.read_literal_rest("alse")) return false;
+        out = JsonValue(false);
+        return true;
+      case '"': {
+        std::string_view s;
+        if (!r_.read_string(s)) return false;
+        out = JsonValue(std::string(s));
+        return true;
+      }
+      case '[': return enter() && parse_array(out) && leave();
+      case '{': return enter() && parse_object(out) && leave();
+      default:
+        if (c == '-' || (c >= '0' && c <= '9')) return parse_number(out);
+        return r_.fail_peek(JsonSyntax::kExpectedSomeValue);
+    }
+  }
+
+ private:
+  static constexpr int kDepthLimit = 128;
+
+  bool enter() {
+    if (++depth_ >= kDepthLimit) return r_.fail_peek(JsonSyntax::kRecursionLimitExceeded);
+    r_.advance();
+    return true;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+
+  bool parse_number(JsonValue& out) {
+    JsonNumber n;
+    if (!r_.read_number(n)) return false;
+    switch (n.kind) {
+      case JsonNumber::Kind::kUnsigned: out = JsonValue(n.u); break;
+      case JsonNumber::Kind::kNegative: out = JsonValue(n.i); break;
+      case JsonNumber::Kind::kDouble: out = JsonValue(n.d); break;
+    }
+    return true;
+  }
+
+  bool parse_array(JsonValue& out) {
+    JsonValue::Array elements;
+    bool first = true;
+    for (;;) {
+      bool more;
+      if (!r_.next_element(first, more)) return false;
+      if (!more) break;
+      elements.emplace_back();
+      if (!parse(elements.back())) return false;
+    }
+    r_.close();
+    out = JsonValue(std::move(elements));
+    return true;
+  }
+
+  bool parse_object(JsonValue& out) {
+    JsonValue::Object members;
+    bool first = true;
+    for (;;) {
+      bool more;
+      std::string_view key;
+      if (!r_.next_key(first, more, key)) return false;
+      if (!more) break;
+      members.push_back(JsonMember{std::string(key), JsonValue()});
+      if (!r_.expect_colon() || !parse(members.back().value)) return false;
+    }
+    r_.close();
+    out = JsonValue(std::move(members));
+    return true;
+  }
+
+  JsonReader& r_;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+Result<JsonValue> parse_json_value(std::string_view text) {
+  JsonReader reader(text);
+  JsonValue value;
+  if (!ValueParser(reader).parse(value) || !reader.finish()) {
+    return Result<JsonValue>::error(reader.message());
+  }
+  return value;
+}
+
+}  // namespace quorvel
