@@ -51,6 +51,11 @@ const flat = oneGroup()
 const flatRollups = computeRollups(flat)
 
 describe('10,000 nodes, 2,000 placed', () => {
+  // What building any map of this size costs on the machine, for comparison.
+  bench('a Map of 10,000 rollups alone', () => {
+    const map = new Map<number, number | null>()
+    for (const node of tree) map.set(node.id, node.guesstimateDays === null ? null : node.guesstimateDays + 0.5)
+  })
   bench('computeRollups', () => {
     computeRollups(tree)
   })

@@ -508,7 +508,7 @@ describe('timelineRange', () => {
 describe('milestoneLanes', () => {
   const lanes = (offsets: number[], pxPerDay = 30, width = 130) =>
     milestoneLanes(
-      offsets.map((offsetDays, i) => ({ id: i + 1, offsetDays })),
+      deepFreeze(offsets.map((offsetDays, i) => ({ id: i + 1, offsetDays }))),
       pxPerDay,
       width,
     ).map(({ id, lane }) => [id, lane])
