@@ -265,7 +265,7 @@ export function unplacedDescendantCount(nodes: Nodes, id: number): number {
 
 export function computeRollups(nodes: Nodes): Rollups {
   const { slotOf, slotCount, firstChild, children, own } = indexPlan(nodes)
-  // Per id: 0 not yet met, 1 on the walk's path, 2 finished.
+  // Per id: 0 not yet met, 1 on the walk's path, 2 finished, 3 handed out.
   const state = new Uint8Array(slotCount)
   const value = new Float64Array(slotCount)
   const hasValue = new Uint8Array(slotCount)
@@ -296,10 +296,11 @@ export function computeRollups(nodes: Nodes): Rollups {
       const position = pathNode[top]
       const slot = slotOf[position]
       if (pathNext[top] < firstChild[slot + 1]) {
-        const childSlot = slotOf[children[pathNext[top]++]]
+        const child = children[pathNext[top]++]
+        const childSlot = slotOf[child]
         if (state[childSlot] === 2) addToTop(childSlot)
         // A child already on the path closes a cycle and adds nothing.
-        else if (state[childSlot] === 0) enter(children[pathNext[top] - 1])
+        else if (state[childSlot] === 0) enter(child)
         continue
       }
       state[slot] = 2
