@@ -125,7 +125,11 @@ const char* json_syntax_text(JsonSyntax code) {
   return "";
 }
 
-bool is_valid_utf8(std::string_view s) {
+namespace {
+
+// Well-formed UTF-8: no overlong forms, surrogates or values above U+10FFFF;
+// eight ASCII bytes at a time.
+bool is_utf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   while (p != end) {
@@ -164,6 +168,8 @@ bool is_valid_utf8(std::string_view s) {
   return true;
 }
 
+}  // namespace
+
 bool JsonReader::fail(std::string message, std::size_t end) {
   if (!failed_) {
     failed_ = true;
@@ -196,7 +202,7 @@ bool JsonReader::read_string(std::string_view& out) {
         out = std::string_view(start, static_cast<std::size_t>(p - start));
       }
       ++pos_;
-      if (high && !is_valid_utf8(out)) return fail_here(JsonSyntax::kInvalidUnicodeCodePoint);
+      if (high && !is_utf8(out)) return fail_here(JsonSyntax::kInvalidUnicodeCodePoint);
       return true;
     }
     if (c == '\\') {

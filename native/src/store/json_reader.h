@@ -46,10 +46,6 @@ struct JsonNumber {
   double d = 0;         // kDouble
 };
 
-// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values
-// above U+10FFFF).
-bool is_valid_utf8(std::string_view s);
-
 class JsonReader {
  public:
   // `text` must outlive the reader, as must every view it hands out.

@@ -190,7 +190,7 @@ Result<std::vector<DateRange>> read_date_range_list(const JsonValue& value) {
 }
 
 Result<PrintSettings> read_print_settings_array(const JsonValue& value) {
-  if (!value.is_array()) return read_print_settings(value);
+  if (!value.is_array()) return read_print_settings_any(value);
   ArgReader reader;
   PrintSettings settings;
   bool ok = read_array_form(reader, value, settings);
@@ -198,14 +198,14 @@ Result<PrintSettings> read_print_settings_array(const JsonValue& value) {
 }
 
 Result<PrintSettings> read_print_settings_object(const JsonValue& value) {
-  if (!value.is_object()) return read_print_settings(value);
+  if (!value.is_object()) return read_print_settings_any(value);
   ArgReader reader;
   PrintSettings settings;
   bool ok = read_object_form(reader, value, settings);
   return finish(reader, ok, std::move(settings));
 }
 
-Result<PrintSettings> read_print_settings(const JsonValue& value) {
+Result<PrintSettings> read_print_settings_any(const JsonValue& value) {
   ArgReader reader;
   PrintSettings settings;
   bool ok = reader.read_record(value, settings);

@@ -56,7 +56,7 @@ Result<PrintSettings> read_print_settings_array(const JsonValue& value);
 Result<PrintSettings> read_print_settings_object(const JsonValue& value);
 // Either form; any other value fails with {what} "struct PrintSettings" (as the
 // two above do when given the other kind).
-Result<PrintSettings> read_print_settings(const JsonValue& value);
+Result<PrintSettings> read_print_settings_any(const JsonValue& value);
 
 }  // namespace quorvel
 
