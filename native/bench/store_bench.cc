@@ -1,0 +1,178 @@
+// The cost of a store change with its save, against the physical floor of
+// writing and flushing the same bytes once, and of a restore at scale.
+// Files go to $QUORVEL_BENCH_DIR, else the current directory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "store/plan_file.h"
+#include "store/plan_json.h"
+#include "store/plan_store.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kNodes = 10000;
+
+std::string bench_dir() {
+  const char* base = std::getenv("QUORVEL_BENCH_DIR");
+  std::string pattern = std::string(base ? base : ".") + "/store-bench-XXXXXX";
+  return ::mkdtemp(pattern.data());
+}
+
+// 10 phases of 40 tasks of about 24 steps each, with roles, estimates and
+// some notes, the way a large plan looks.
+Contents big_plan(int snapshots) {
+  Contents c;
+  c.tiers = {{"Phase", "P", ""}, {"Task", "T", ""}, {"Step", "S", ""}};
+  std::int64_t id = 0;
+  auto add = [&](std::optional<std::int64_t> parent, std::int32_t order, const std::string& title) {
+    Node n;
+    n.id = ++id;
+    n.parent_id = parent;
+    n.order = order;
+    n.title = title;
+    n.roles = {"dev", id % 3 == 0 ? "qa" : "design"};
+    n.guesstimate_days = 0.5 * static_cast<double>(id % 9);
+    if (id % 4 == 0) n.note = "Check with the team before starting; see the shared folder.";
+    if (id % 5 == 0) n.placed_at = "2025-03-14";
+    c.nodes.push_back(std::move(n));
+    return id;
+  };
+  for (int p = 0; p < 10 && id < kNodes; ++p) {
+    const std::int64_t phase = add(std::nullopt, p, "Phase " + std::to_string(p));
+    for (int t = 0; t < 40 && id < kNodes; ++t) {
+      const std::int64_t task = add(phase, t, "Task " + std::to_string(t) + " of phase " + std::to_string(p));
+      for (int s = 0; s < 24 && id < kNodes; ++s) add(task, s, "Step " + std::to_string(s) + " of the task");
+    }
+  }
+  c.people = {{++id, "Ann", {"dev"}, {{"2025-01-01", "2025-01-10"}}}, {++id, "Bo", {"qa"}, {}}};
+  c.milestones = {{++id, "Launch", "2025-06-01"}};
+  c.note = "The plan for the year.";
+  for (int s = 0; s < snapshots; ++s) {
+    c.snapshots.push_back(Snapshot{++id, 1700000000000 + s, "v" + std::to_string(s), plan_data_of(c)});
+    c.nodes[static_cast<std::size_t>(s)].title += " (edited)";  // every snapshot differs
+  }
+  c.next_id = id;
+  return c;
+}
+
+// Takes every write and keeps nothing: what a store operation costs in
+// memory, the pretty text of the save included.
+class DiscardingDisk final : public Disk {
+ public:
+  std::optional<WriteFailure> write_file(const std::string&, std::string_view bytes) override {
+    benchmark::DoNotOptimize(bytes.data());
+    return std::nullopt;
+  }
+  Status rename(const std::string&, const std::string&) override { return Status(); }
+  void sync_dir(const std::string&) override {}
+  void remove(const std::string&) override {}
+  void sleep_ms(int) override {}
+  Result<std::optional<std::string>> read_file(const std::string&) override {
+    return Result<std::optional<std::string>>(std::nullopt);
+  }
+  Status create_dirs(const std::string&) override { return Status(); }
+};
+
+DiscardingDisk discarding_disk;
+
+struct Bench {
+  std::string dir = bench_dir();
+  std::unique_ptr<PlanStore> store;
+  std::size_t bytes = 0;
+
+  Bench(Contents c, bool on_disk) {
+    bytes = write_contents_pretty(c).size();
+    store = std::make_unique<PlanStore>(PlanFile(dir + "/plan.json", on_disk ? real_disk() : discarding_disk),
+                                        std::move(c));
+  }
+  explicit Bench(int snapshots, bool on_disk = true) : Bench(big_plan(snapshots), on_disk) {}
+  ~Bench() { std::filesystem::remove_all(dir); }
+};
+
+void report(benchmark::State& state, const Bench& bench) {
+  state.counters["file_MB"] = static_cast<double>(bench.bytes) / 1e6;
+}
+
+// The floor: the same bytes written once to a file and flushed.
+void BM_WriteAndFlushFloor(benchmark::State& state) {
+  Bench bench(20);
+  const std::string text = bench.store->export_plan().value();
+  const std::string path = bench.dir + "/floor.json";
+  for (auto _ : state) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string_view rest = text;
+    while (!rest.empty()) rest.remove_prefix(static_cast<std::size_t>(::write(fd, rest.data(), rest.size())));
+    ::fsync(fd);
+    ::close(fd);
+  }
+  report(state, bench);
+}
+BENCHMARK(BM_WriteAndFlushFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a save costs before the disk: writing the pretty text.
+void BM_PrettyText(benchmark::State& state) {
+  Contents c = big_plan(20);
+  for (auto _ : state) benchmark::DoNotOptimize(write_contents_pretty(c));
+}
+BENCHMARK(BM_PrettyText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CreateNode(benchmark::State& state) {
+  Bench bench(20, state.range(0) != 0);
+  for (auto _ : state) {
+    if (!bench.store->create_node(2, "New step").ok()) state.SkipWithError("create_node failed");
+  }
+  report(state, bench);
+}
+BENCHMARK(BM_CreateNode)->ArgName("on_disk")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UpdateNode(benchmark::State& state) {
+  Bench bench(20, state.range(0) != 0);
+  int i = 0;
+  for (auto _ : state) {
+    Result<Node> updated = bench.store->update_node(kNodes / 2, "Renamed " + std::to_string(++i), {"dev"}, 2.5,
+                                                    "a note", "2025-04-01");
+    if (!updated.ok()) state.SkipWithError("update_node failed");
+  }
+  report(state, bench);
+}
+BENCHMARK(BM_UpdateNode)->ArgName("on_disk")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MoveNode(benchmark::State& state) {
+  Bench bench(20, state.range(0) != 0);
+  std::uint64_t index = 0;
+  for (auto _ : state) {
+    // A task, with its steps, back and forth among the first phase's tasks.
+    if (!bench.store->move_node(3, 1, index++ % 40).ok()) state.SkipWithError("move_node failed");
+  }
+  report(state, bench);
+}
+BENCHMARK(BM_MoveNode)->ArgName("on_disk")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Restores between two of 50 snapshots: each restore compares the live plan
+// with all 50 and finds it held, so no automatic snapshot grows the file.
+void BM_RestoreSnapshot(benchmark::State& state) {
+  Contents c = big_plan(50);
+  const std::int64_t first = c.snapshots.front().id;
+  const std::int64_t last = c.snapshots.back().id;
+  Bench bench(std::move(c), state.range(0) != 0);
+  bool flip = false;
+  for (auto _ : state) {
+    if (!bench.store->restore_snapshot((flip = !flip) ? first : last).ok()) state.SkipWithError("restore failed");
+  }
+  state.counters["snapshots"] = static_cast<double>(bench.store->list_snapshots().value().size());
+  report(state, bench);
+}
+BENCHMARK(BM_RestoreSnapshot)->ArgName("on_disk")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace quorvel
+
+BENCHMARK_MAIN();
