@@ -27,11 +27,28 @@ class Fd {
   int fd_;
 };
 
-Status make_dir(const std::string& dir) {
-  if (::mkdir(dir.c_str(), 0777) == 0) return Status();
-  const int error = errno;
+bool is_dir(const std::string& path) {
   struct stat info;
-  if (::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Status();
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The deepest directory first; its parents only when it has none, so the
+// error reported is the one that stopped the deepest directory.
+Status make_dirs(const std::string& dir) {
+  if (dir.empty() || is_dir(dir)) return Status();
+  if (::mkdir(dir.c_str(), 0777) == 0) return Status();
+  int error = errno;
+  if (error == ENOENT) {
+    std::size_t end = dir.find_last_not_of('/');
+    std::size_t slash = end == std::string::npos ? std::string::npos : dir.rfind('/', end);
+    if (slash != std::string::npos && slash > 0) {
+      Status parent = make_dirs(dir.substr(0, slash));
+      if (!parent.ok()) return parent;
+      if (::mkdir(dir.c_str(), 0777) == 0) return Status();
+      error = errno;
+    }
+  }
+  if (is_dir(dir)) return Status();
   return Status::error(os_error_text(error));
 }
 
@@ -95,16 +112,7 @@ class PosixDisk final : public Disk {
     return Answer(std::move(bytes));
   }
 
-  Status create_dirs(const std::string& dir) override {
-    // Parents first, so that the error reported is the one of the deepest
-    // directory that could not be made.
-    for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
-      if (dir[slash - 1] == '/') continue;
-      Status made = make_dir(dir.substr(0, slash));
-      if (!made.ok()) return made;
-    }
-    return make_dir(dir);
-  }
+  Status create_dirs(const std::string& dir) override { return make_dirs(dir); }
 };
 
 }  // namespace

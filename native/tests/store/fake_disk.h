@@ -21,6 +21,7 @@ class FakeDisk : public Disk {
   std::vector<int> sleeps;
   int fail_writes = 0;      // the next this many writes fail with kWriteError
   int fail_renames = 0;     // the next this many renames fail with kRenameError
+  int fail_write_at = 0;    // the write with this number (counted from 1) fails
   bool throw_on_write = false;
 
   static constexpr const char* kWriteError = "No space left on device (os error 28)";
@@ -29,8 +30,8 @@ class FakeDisk : public Disk {
   std::optional<WriteFailure> write_file(const std::string& path, std::string_view bytes) override {
     ++writes;
     if (throw_on_write) throw std::bad_alloc();
-    if (fail_writes > 0) {
-      --fail_writes;
+    if (fail_writes > 0 || writes == fail_write_at) {
+      if (fail_writes > 0) --fail_writes;
       files[path] = "";
       return WriteFailure{WriteStep::kWrite, kWriteError};
     }
