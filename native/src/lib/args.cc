@@ -70,12 +70,6 @@ Result<std::vector<std::string>> read_strings(const JsonValue& v) {
   return texts;
 }
 
-Result<PrintSettings> read_print_settings(const JsonValue& v) {
-  if (v.is_array()) return read_print_settings_array(v);
-  if (v.is_object()) return read_print_settings_object(v);
-  return Result<PrintSettings>::error(type_error(v, "struct PrintSettings"));
-}
-
 }  // namespace
 
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
@@ -163,7 +157,7 @@ Result<std::vector<DateRange>> ArgReader::date_range_list(std::string_view key) 
 }
 
 Result<PrintSettings> ArgReader::print_settings(std::string_view key) const {
-  return required<PrintSettings>(command_, payload_, key, read_print_settings);
+  return required<PrintSettings>(command_, payload_, key, read_print_settings_any);
 }
 
 }  // namespace quorvel
