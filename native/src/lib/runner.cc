@@ -16,15 +16,14 @@ std::string error_line(std::string_view message) {
   return line;
 }
 
-std::string invalid_request(std::string_view why) { return error_line("invalid request: " + std::string(why)); }
+Answer invalid_request(std::string_view why) { return Answer::failure("invalid request: " + std::string(why)); }
 
 bool is_blank(std::string_view line) {
   return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-}  // namespace
-
-std::string answer_request_line(std::string_view line, const CallCommand& call) {
+// The command's answer, or the runner's own refusal of a line that is not a request.
+Answer answer_request(std::string_view line, const CallCommand& call) {
   Result<JsonValue> request = parse_json_value(line);
   if (!request.ok()) return invalid_request(request.error());
   if (!request.value().is_object()) {
@@ -35,21 +34,29 @@ std::string answer_request_line(std::string_view line, const CallCommand& call) 
 
   static const JsonValue kNoArgs{JsonValue::Object{}};
   const JsonValue* args = request.value().find("args");
-  const Answer answer = call(name->as_string(), Payload(args != nullptr ? *args : kNoArgs));
+  return call(name->as_string(), Payload(args != nullptr ? *args : kNoArgs));
+}
+
+}  // namespace
+
+std::string answer_request_line(std::string_view line, const CallCommand& call) {
+  const Answer answer = answer_request(line, call);
   if (!answer.ok()) return error_line(answer.message());
-  std::string out;
-  out.reserve(answer.json().size() + 7);
-  out += "{\"ok\":";
-  out += answer.json();
-  out += '}';
-  return out;
+  return "{\"ok\":" + answer.json() + "}";
 }
 
 void serve_requests(std::istream& in, std::ostream& out, const CallCommand& call) {
   std::string line;
   while (std::getline(in, line)) {
     if (is_blank(line)) continue;
-    out << answer_request_line(line, call) << '\n' << std::flush;
+    const Answer answer = answer_request(line, call);
+    // Results run to megabytes (every snapshot's plan); written in place, not copied into a line.
+    if (answer.ok()) {
+      out << "{\"ok\":" << answer.json() << "}\n";
+    } else {
+      out << error_line(answer.message()) << '\n';
+    }
+    out.flush();
   }
 }
 

@@ -1,0 +1,120 @@
+#include "lib/app_commands.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "lib_test_support.h"
+
+namespace quorvel {
+namespace {
+
+Application app_with_dir(Result<std::string> dir) {
+  return Application{"Quorvel", "0.1.0", "com.quorvel.app", [dir] { return dir; }};
+}
+
+TEST(AppInfoTest, ReportsTheIdentityAndTheDataDirectory) {
+  auto info = app_info(app_with_dir(std::string("/home/u/.local/share/com.quorvel.app")));
+  ASSERT_TRUE(info.ok());
+  EXPECT_EQ(to_compact_json(info.value()),
+            R"({"name":"Quorvel","version":"0.1.0","identifier":"com.quorvel.app",)"
+            R"("data_dir":"/home/u/.local/share/com.quorvel.app","debug_build":false})");
+
+  EXPECT_EQ(app_info(app_with_dir(Result<std::string>::error("unknown path"))).error(),
+            "no app data directory: unknown path");
+}
+
+TEST(AppInfoTest, ReplacesPathBytesThatAreNotUtf8) {
+  const struct {
+    std::string_view dir, reported;
+  } cases[] = {
+      {"/d\xE9j\xE0/com.quorvel.app", "/d\xEF\xBF\xBDj\xEF\xBF\xBD/com.quorvel.app"},
+      {"/\xC3\xA9t\xC3\xA9", "/\xC3\xA9t\xC3\xA9"},
+      {"/a\xE2\x82", "/a\xEF\xBF\xBD"},          // cut-off sequence: one replacement
+      {"/\xED\xA0\x80", "/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate's bytes, each replaced
+      {"/\"q\"", "/\"q\""},
+  };
+  for (const auto& c : cases) {
+    auto info = app_info(app_with_dir(std::string(c.dir)));
+    ASSERT_TRUE(info.ok());
+    EXPECT_EQ(info.value().data_dir, c.reported) << c.dir;
+  }
+  EXPECT_EQ(to_compact_json(AppInfo{"Q", "1", "i", "C:\\Users\\\"x\"", true}),
+            R"({"name":"Q","version":"1","identifier":"i","data_dir":"C:\\Users\\\"x\"","debug_build":true})");
+}
+
+TEST(QuorvelApplicationTest, UsesTheBuiltInIdentity) {
+  const Application app = quorvel_application();
+  EXPECT_EQ(app.name, "Quorvel");
+  EXPECT_EQ(app.version, "0.1.0");
+  EXPECT_EQ(app.identifier, "com.quorvel.app");
+}
+
+TEST(ReadTextFileTest, AnswersTheWholeTextUnchanged) {
+  testing::TempDir dir;
+  const struct {
+    std::string_view name, bytes;
+  } files[] = {
+      {"empty", ""},
+      {"crlf", "one\r\ntwo\r\n"},
+      {"bom", "\xEF\xBB\xBF{}"},
+      {"nul", std::string_view("a\0b", 3)},
+  };
+  for (const auto& f : files) {
+    testing::write_file(dir.file(f.name), f.bytes);
+    auto text = read_text_file(dir.file(f.name));
+    ASSERT_TRUE(text.ok()) << f.name << ": " << text.error();
+    EXPECT_EQ(text.value(), f.bytes) << f.name;
+  }
+  std::string big(200000, 'x');
+  testing::write_file(dir.file("big"), big);
+  EXPECT_EQ(read_text_file(dir.file("big")).value(), big);
+}
+
+TEST(ReadTextFileTest, AnswersTheSystemsErrorText) {
+  testing::TempDir dir;
+  testing::write_file(dir.file("utf16"), std::string_view("\xFF\xFE{\0}\0", 6));
+  testing::write_file(dir.file("locked"), "secret");
+  ::chmod(dir.file("locked").c_str(), 0);
+  const struct {
+    std::string path, error;
+  } cases[] = {
+      {dir.file("missing.json"), "No such file or directory (os error 2)"},
+      {dir.file("utf16"), "stream did not contain valid UTF-8"},
+      {dir.path(), "Is a directory (os error 21)"},
+      {dir.file("utf16/x"), "Not a directory (os error 20)"},
+      {"", "No such file or directory (os error 2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_text_file(c.path).error(), c.error) << c.path;
+  if (::geteuid() != 0) {
+    EXPECT_EQ(read_text_file(dir.file("locked")).error(), "Permission denied (os error 13)");
+  }
+}
+
+TEST(WriteTextFileTest, ReplacesTheWholeFile) {
+  testing::TempDir dir;
+  const std::string path = dir.file("plan copy.json");
+  testing::write_file(path, "a much longer old content");
+  ASSERT_TRUE(write_text_file(path, "new").ok());
+  EXPECT_EQ(testing::read_file(path), "new");
+  ASSERT_TRUE(write_text_file(path, "").ok());
+  EXPECT_TRUE(testing::file_exists(path));
+  EXPECT_EQ(testing::read_file(path), "");
+  EXPECT_FALSE(testing::file_exists(dir.file(".plan copy.json.tmp")));
+}
+
+TEST(WriteTextFileTest, AnswersWriteAtomicsText) {
+  testing::TempDir dir;
+  const std::string path = dir.file("no/such/dir/plan.json");
+  EXPECT_EQ(write_text_file(path, "x").message(),
+            "could not create " + dir.file("no/such/dir/.plan.json.tmp") + ": No such file or directory (os error 2)");
+  EXPECT_FALSE(testing::file_exists(dir.file("no")));
+  EXPECT_EQ(write_text_file(dir.path() + "/..", "x").message(), dir.path() + "/.. has no file name");
+}
+
+TEST(ResetAppStateTest, AlwaysRefuses) {
+  EXPECT_EQ(reset_app_state().message(), "reset_app_state is only available in debug builds");
+}
+
+}  // namespace
+}  // namespace quorvel

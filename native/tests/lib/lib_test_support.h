@@ -1,0 +1,81 @@
+#ifndef QUORVEL_TESTS_LIB_LIB_TEST_SUPPORT_H_
+#define QUORVEL_TESTS_LIB_LIB_TEST_SUPPORT_H_
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "lib/command_context.h"
+#include "lib/commands.h"
+#include "store/json_value.h"
+#include "store/plan_file.h"
+#include "store/plan_store.h"
+
+namespace quorvel::testing {
+
+// A fresh directory under the system's temporary folder, removed with its
+// contents at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-lib-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline bool file_exists(const std::string& path) { return std::ifstream(path).good(); }
+
+inline constexpr std::int64_t kTakenAt = 1767225600000;  // 2026-01-01 00:00 UTC
+
+// A store over an empty plan whose file is `dir`/plan.json, with a clock
+// that always reads kTakenAt.
+inline std::unique_ptr<PlanStore> empty_store(const TempDir& dir) {
+  return std::make_unique<PlanStore>(PlanFile(dir.file("plan.json")), Contents{}, [] { return kTakenAt; });
+}
+
+// One call through the dispatcher, written "ok {json}" or "err {message}",
+// so that a table of cases compares whole answers.
+inline std::string call(const CommandContext& context, std::string_view name, std::string_view args_json) {
+  Result<JsonValue> args = parse_json_value(args_json);
+  if (!args.ok()) return "test fixture: bad JSON: " + args.error();
+  std::optional<Answer> answer = invoke_handler(name, Payload(args.value()), context);
+  if (!answer) return "unhandled";
+  return (answer->ok() ? "ok " : "err ") + (answer->ok() ? answer->json() : answer->message());
+}
+
+}  // namespace quorvel::testing
+
+#endif  // QUORVEL_TESTS_LIB_LIB_TEST_SUPPORT_H_
