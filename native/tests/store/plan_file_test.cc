@@ -1,0 +1,131 @@
+#include "store/plan_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "store/plan_json.h"
+#include "store/plan_store.h"
+#include "temp_dir.h"
+
+namespace quorvel {
+namespace {
+
+DataDirResolver resolves_to(std::string dir) {
+  return [dir] { return Result<std::string>(dir); };
+}
+
+TEST(PlanFilePathTest, CreatesTheDataDirectory) {
+  TempDir dir;
+  const std::string data = dir.file("share/com.quorvel.app");
+  Result<std::string> path = plan_file_path(resolves_to(data));
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(path.value(), data + "/plan.json");
+  EXPECT_TRUE(std::filesystem::is_directory(data));
+  EXPECT_FALSE(exists(path.value()));
+  EXPECT_TRUE(plan_file_path(resolves_to(data)).ok()) << "an existing directory is fine";
+}
+
+TEST(PlanFilePathTest, ReportsWhatStandsInTheWay) {
+  TempDir dir;
+  write_whole(dir.file("file"), "");
+  const struct {
+    std::string data;
+    std::string error;
+  } cases[] = {
+      {dir.file("file"), "could not create " + dir.file("file") + ": File exists (os error 17)"},
+      {dir.file("file/sub"), "could not create " + dir.file("file/sub") + ": Not a directory (os error 20)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plan_file_path(resolves_to(c.data)).error(), c.error);
+  EXPECT_EQ(plan_file_path([] { return Result<std::string>::error("unknown path"); }).error(),
+            "no app data directory: unknown path");
+}
+
+TEST(PlanFileTest, FirstStartHasNoFileUntilTheFirstChange) {
+  TempDir dir;
+  const std::string path = plan_file_path(resolves_to(dir.file("app"))).value();
+  PlanFile file(path);
+  Result<Contents> loaded = file.load();
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ(write_contents_pretty(loaded.value()), write_contents_pretty(Contents{}));
+  EXPECT_FALSE(exists(path));
+
+  PlanStore store(std::move(file), std::move(loaded.value()));
+  ASSERT_TRUE(store.create_node(std::nullopt, "First").ok());
+  Result<Contents> again = PlanFile(path).load();
+  ASSERT_TRUE(again.ok());
+  ASSERT_EQ(again.value().nodes.size(), 1u);
+  EXPECT_EQ(again.value().nodes[0].title, "First");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("app")), {}), 1) << "no temporary file left";
+}
+
+TEST(PlanFileTest, LoadsMinimalFilesAsTheDefaultPlan) {
+  for (const std::string text : {"{}", "[]", " {\n}\n"}) {
+    TempDir dir;
+    write_whole(dir.file("plan.json"), text);
+    PlanFile file(dir.file("plan.json"));
+    Result<Contents> loaded = file.load();
+    ASSERT_TRUE(loaded.ok()) << text << ": " << loaded.error();
+    PlanStore store(std::move(file), std::move(loaded.value()));
+    ASSERT_TRUE(store.set_respect_weekends(false).ok());
+    const std::string saved = read_whole(dir.file("plan.json"));
+    EXPECT_EQ(saved, write_contents_pretty(Contents{})) << text;
+    EXPECT_EQ(saved.size(), 539u);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 28);
+  }
+}
+
+TEST(PlanFileTest, KeepsTheFormatVersionItFinds) {
+  TempDir dir;
+  write_whole(dir.file("plan.json"), R"({"schema_version": 7, "next_id": 3})");
+  PlanFile file(dir.file("plan.json"));
+  Result<Contents> loaded = file.load();
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ(loaded.value().schema_version, 7u);
+  PlanStore store(std::move(file), std::move(loaded.value()));
+  ASSERT_EQ(store.create_milestone("M", "").value().id, 4);
+  Contents expected;
+  expected.schema_version = 7;
+  expected.next_id = 4;
+  expected.milestones = {{4, "M", ""}};
+  EXPECT_EQ(read_whole(dir.file("plan.json")), write_contents_pretty(expected));
+}
+
+TEST(PlanFileTest, RefusesFilesThatAreNoPlan) {
+  TempDir dir;
+  const std::string path = dir.file("plan.json");
+  write_whole(path, "");
+  EXPECT_EQ(PlanFile(path).load().error(), path + " is corrupt: EOF while parsing a value at line 1 column 0");
+  write_whole(path, "\xEF\xBB\xBF{}");
+  EXPECT_EQ(PlanFile(path).load().error(), path + " is corrupt: expected value at line 1 column 1");
+
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  EXPECT_EQ(PlanFile(path).load().error(), "Is a directory (os error 21)");
+}
+
+TEST(PlanFileTest, AFailedSaveIsWrittenByTheNextOne) {
+  TempDir dir;
+  const std::string path = dir.file("plan.json");
+  PlanStore store(PlanFile(path), Contents{});
+  ASSERT_TRUE(store.create_node(std::nullopt, "Saved").ok());
+  const std::string before = read_whole(path);
+
+  // A directory at a temporary file's path: it cannot be created.
+  std::filesystem::create_directory(dir.file(".plan.json.tmp"));
+  EXPECT_EQ(store.create_node(std::nullopt, "Unsaved").error(),
+            "could not create " + dir.file(".plan.json.tmp") + ": Is a directory (os error 21)");
+  EXPECT_EQ(read_whole(path), before);
+  EXPECT_EQ(store.list_nodes().value().size(), 2u);
+
+  std::filesystem::remove(dir.file(".plan.json.tmp"));
+  ASSERT_TRUE(store.create_node(std::nullopt, "Third").ok());
+  Result<Contents> loaded = PlanFile(path).load();
+  ASSERT_TRUE(loaded.ok());
+  ASSERT_EQ(loaded.value().nodes.size(), 3u);
+  EXPECT_EQ(loaded.value().nodes[1].title, "Unsaved");
+  EXPECT_EQ(loaded.value().next_id, 3);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "store/plan_json.h"
+#include "store_fixture.h"
+
+namespace quorvel {
+namespace {
+
+constexpr const char* kBackup = "/data/plan.before-import.json";
+
+Contents live_plan() {
+  Contents c;
+  c.next_id = 4;
+  c.nodes = {node(1, std::nullopt, 0, "Live")};
+  c.people = {Person{2, "Ann", {}, {}}};
+  c.snapshots = {Snapshot{3, 5, "kept", PlanData{}}};
+  c.note = "live";
+  return c;
+}
+
+std::string text_of(const Contents& c) { return write_contents_pretty(c); }
+
+TEST_F(StoreTest, ImportChecksTheFormatVersion) {
+  const struct {
+    std::string json;
+    std::string error;  // empty: taken
+  } cases[] = {
+      {R"({"schema_version": 2})", "plan file is from a newer version (format 2, this app reads 1)"},
+      {R"({"schema_version": 4294967295})", "plan file is from a newer version (format 4294967295, this app reads 1)"},
+      {R"({"schema_version": 1})", ""},
+      {R"({"schema_version": 0, "note": "old"})", ""},
+      {"{}", ""},
+  };
+  for (const auto& c : cases) {
+    PlanStore& store = open(live_plan());
+    Status status = store.import_plan(c.json);
+    if (!c.error.empty()) {
+      EXPECT_EQ(status.message(), c.error) << c.json;
+      EXPECT_EQ(store.export_plan().value(), text_of(live_plan()));
+      continue;
+    }
+    ASSERT_TRUE(status.ok()) << c.json << ": " << status.message();
+    Result<Contents> now = read_plan_text(store.export_plan().value());
+    ASSERT_TRUE(now.ok());
+    EXPECT_EQ(now.value().schema_version, 1u) << c.json;
+  }
+}
+
+TEST_F(StoreTest, ImportOfAnEmptyObjectGivesTheDefaultPlan) {
+  PlanStore& store = open(live_plan());
+  ASSERT_TRUE(store.import_plan("{}").ok());
+  EXPECT_EQ(store.export_plan().value(), text_of(Contents{}));
+  EXPECT_EQ(saved(), text_of(Contents{}));
+  EXPECT_TRUE(store.list_snapshots().value().empty());
+}
+
+TEST_F(StoreTest, ImportRefusesTextThatIsNoPlan) {
+  const struct {
+    std::string json;
+    std::string error;
+  } cases[] = {
+      {"plan", "not a valid plan file: expected value at line 1 column 1"},
+      {"{\"nodes\": 3}", "not a valid plan file: invalid type: integer `3`, expected a sequence at line 1 column 11"},
+      {"", "not a valid plan file: EOF while parsing a value at line 1 column 0"},
+  };
+  for (const auto& c : cases) {
+    PlanStore& store = open(live_plan());
+    EXPECT_EQ(store.import_plan(c.json).message(), c.error);
+    EXPECT_EQ(store.export_plan().value(), text_of(live_plan()));
+    EXPECT_EQ(saves(), 0);
+  }
+}
+
+TEST_F(StoreTest, ImportRefusesRepeatedIdsAndCircles) {
+  auto with = [](auto change) {
+    Contents c;
+    c.next_id = 10;
+    c.nodes = {node(1, std::nullopt, 0), node(2, 1, 0)};
+    change(c);
+    return text_of(c);
+  };
+  const struct {
+    std::string json;
+    std::string error;
+  } cases[] = {
+      {with([](Contents& c) { c.nodes.push_back(node(2, std::nullopt, 1)); }),
+       "not a valid plan file: the id 2 is used more than once"},
+      {with([](Contents& c) { c.milestones.push_back({1, "M", ""}); }),
+       "not a valid plan file: the id 1 is used more than once"},
+      {with([](Contents& c) { c.people = {{7, "A", {}, {}}, {7, "B", {}, {}}}; }),
+       "not a valid plan file: the id 7 is used more than once"},
+      {with([](Contents& c) { c.snapshots.push_back(Snapshot{2, 0, std::nullopt, {}}); }),
+       "not a valid plan file: the id 2 is used more than once"},
+      {with([](Contents& c) { c.nodes[0].parent_id = 2; }),
+       "not a valid plan file: the parent links of node 1 form a cycle"},
+      {with([](Contents& c) { c.nodes.push_back(node(3, 3, 0)); }),
+       "not a valid plan file: the parent links of node 3 form a cycle"},
+  };
+  for (const auto& c : cases) {
+    PlanStore& store = open(live_plan());
+    EXPECT_EQ(store.import_plan(c.json).message(), c.error);
+    EXPECT_EQ(store.export_plan().value(), text_of(live_plan()));
+    EXPECT_EQ(saves(), 0);
+  }
+
+  // Links to missing nodes and ids repeated only inside snapshots are taken.
+  PlanStore& store = open(live_plan());
+  EXPECT_TRUE(store.import_plan(with([](Contents& c) {
+                     c.nodes.push_back(node(3, 99, 0));
+                     PlanData data;
+                     data.nodes = c.nodes;
+                     c.snapshots.push_back(Snapshot{4, 0, std::nullopt, data});
+                   }))
+                  .ok());
+}
+
+TEST_F(StoreTest, ImportRaisesALaggingNextId) {
+  Contents incoming;
+  incoming.next_id = 1;
+  incoming.nodes = {node(5, std::nullopt, 0)};
+  PlanData old;
+  old.nodes = {node(8, std::nullopt, 0)};
+  incoming.snapshots = {Snapshot{6, 0, std::nullopt, old}};
+  PlanStore& store = open(live_plan());
+  ASSERT_TRUE(store.import_plan(text_of(incoming)).ok());
+  EXPECT_EQ(read_plan_text(store.export_plan().value()).value().next_id, 8);
+  EXPECT_EQ(store.create_node(std::nullopt, "x").value().id, 9);
+}
+
+TEST_F(StoreTest, ExportThenImportKeepsThePlanByteForByte) {
+  Contents contents = live_plan();
+  contents.auto_snapshot_on_restore = false;
+  contents.print.who = "r:dev";
+  contents.nodes[0].guesstimate_days = 0.1;
+  PlanStore& store = open(contents);
+  const std::string exported = store.export_plan().value();
+  ASSERT_TRUE(store.import_plan(exported).ok());
+  EXPECT_EQ(store.export_plan().value(), exported);
+  EXPECT_EQ(saved(), exported);
+
+  contents.schema_version = 0;
+  PlanStore& old = open(contents);
+  ASSERT_TRUE(old.import_plan(old.export_plan().value()).ok());
+  contents.schema_version = 1;
+  EXPECT_EQ(old.export_plan().value(), text_of(contents));
+}
+
+TEST_F(StoreTest, ImportKeepsTheReplacedPlanBesideThePlanFile) {
+  PlanStore& store = open(live_plan());
+  ASSERT_TRUE(store.import_plan("{}").ok());
+  EXPECT_EQ(disk_.files.at(kBackup), text_of(live_plan()));
+  EXPECT_EQ(saves(), 2);
+
+  PlanStore& refused = open(live_plan());
+  disk_.files.clear();
+  disk_.fail_writes = 1;
+  EXPECT_EQ(refused.import_plan("{}").message(),
+            std::string("could not write /data/.plan.before-import.json.tmp: ") + FakeDisk::kWriteError);
+  EXPECT_EQ(refused.export_plan().value(), text_of(live_plan()));
+  EXPECT_EQ(saved(), "");
+}
+
+TEST_F(StoreTest, AFailedSaveKeepsTheImportedPlan) {
+  PlanStore& store = open(live_plan());
+  Contents incoming;
+  incoming.note = "imported";
+  disk_.fail_write_at = 2;  // the backup is written, the plan file is not
+  EXPECT_EQ(store.import_plan(text_of(incoming)).message(),
+            std::string("could not write /data/.plan.json.tmp: ") + FakeDisk::kWriteError);
+  EXPECT_EQ(store.get_plan_note().value(), "imported");
+  EXPECT_EQ(disk_.files.at(kBackup), text_of(live_plan()));
+  ASSERT_TRUE(store.set_respect_weekends(false).ok());
+  EXPECT_EQ(saved(), store.export_plan().value());
+}
+
+}  // namespace
+}  // namespace quorvel
