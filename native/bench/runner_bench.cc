@@ -97,9 +97,8 @@ void run_mix(benchmark::State& state, bool with_change) {
     std::istringstream in(text);
     serve_requests(in, out, call);
   }
+  // Reported as items_per_second: requests per second.
   state.SetItemsProcessed(state.iterations() * per_round);
-  state.counters["requests/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * per_round), benchmark::Counter::kIsRate);
   std::filesystem::remove_all(dir);
 }
 
@@ -108,8 +107,9 @@ void BM_RunnerRefreshMix(benchmark::State& state) { run_mix(state, true); }
 // The nine reads alone, to show what the change's save costs.
 void BM_RunnerNineReads(benchmark::State& state) { run_mix(state, false); }
 
-BENCHMARK(BM_RunnerRefreshMix)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunnerNineReads)->Unit(benchmark::kMillisecond);
+// Wall-clock rates: a save waits for the disk, not the processor.
+BENCHMARK(BM_RunnerRefreshMix)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunnerNineReads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quorvel
