@@ -1,7 +1,14 @@
 // Run with `npx vitest bench --run` in web/; not part of the test run.
 import { bench, describe } from 'vitest'
 import type { PageNode } from '../src/main/plan/types'
-import { addDays, computeRollups, findConflicts, formatDate, parseDate } from '../src/main/plan/computations'
+import {
+  addDays,
+  computeRollups,
+  findConflicts,
+  formatDate,
+  leafTasksForRoles,
+  parseDate,
+} from '../src/main/plan/computations'
 
 const kNodes = 10_000
 const kPlaced = 2_000
@@ -67,5 +74,8 @@ describe('10,000 nodes, 2,000 placed', () => {
   })
   bench('findConflicts, all placed nodes siblings with one role', () => {
     findConflicts(flat, flatRollups, true)
+  })
+  bench('leafTasksForRoles, every role', () => {
+    leafTasksForRoles(tree, kRoles)
   })
 })

@@ -185,7 +185,10 @@ export function nodeDepth(nodes: Nodes, id: number): number {
 }
 
 export function titlePath(nodes: Nodes, id: number): string[] {
-  const byId = nodesById(nodes)
+  return titlePathIn(nodesById(nodes), id)
+}
+
+function titlePathIn(byId: ReadonlyMap<number, PageNode>, id: number): string[] {
   const path: string[] = []
   const seen = new Set<number>()
   let node = byId.get(id)
@@ -377,11 +380,13 @@ export function personTotals(nodes: Nodes, people: readonly Person[]): Map<numbe
 
 export function leafTasksForRoles(nodes: Nodes, roles: readonly string[]): LeafTask[] {
   const wanted = new Set(roles)
+  // One index for all paths: a lookup per leaf would make this quadratic.
+  const byId = nodesById(nodes)
   return guesstimatedLeaves(nodes)
     .filter((leaf) => leaf.roles.some((role) => wanted.has(role)))
     .map((leaf) => ({
       nodeId: leaf.id,
-      path: titlePath(nodes, leaf.id),
+      path: titlePathIn(byId, leaf.id),
       days: leaf.guesstimateDays as number,
     }))
 }
