@@ -9,7 +9,8 @@
 namespace quorvel {
 namespace {
 
-// The key's value; `missing` when the call carries no JSON object with it.
+// The key's value, null when the key is missing (also when the arguments
+// are not an object).
 // A raw byte payload has no value at all, which `bytes` reports.
 struct Lookup {
   const JsonValue* value = nullptr;
