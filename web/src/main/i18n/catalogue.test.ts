@@ -66,6 +66,17 @@ describe('catalogues', () => {
     }
   })
 
+  it('keep their typography: an ellipsis character, no stray blanks, Russian quotes in Russian', () => {
+    for (const catalogue of [en, ru]) {
+      for (const [path, text] of entries(catalogue)) {
+        expect(text, path).not.toContain('...')
+        expect(text, path).toBe(text.trim())
+        expect(text, path).not.toMatch(/ {2}|\u00a0/)
+      }
+    }
+    for (const [path, text] of entries(ru)) expect(text, path).not.toMatch(/["“”„]/)
+  })
+
   it('quote a control by its own text', () => {
     expect(en.timeline.emptyHideUnplaced).toContain(`"${en.timeline.hideUnplaced}"`)
     expect(en.snapshot.empty).toContain(`"${en.nav.saveSnapshot}"`)

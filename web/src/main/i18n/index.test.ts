@@ -107,6 +107,29 @@ describe('translate', () => {
     }
   })
 
+  it('renders every catalogue text literally, each form picked by its count', () => {
+    // Catches a text the library would read as syntax of its own (a stray brace, "@", "|").
+    for (const locale of ['en', 'ru'] as const) {
+      const { t } = createPageI18n(locale).global
+      for (const [family, keys] of Object.entries(messages[locale])) {
+        for (const [key, text] of Object.entries(keys as Record<string, string>)) {
+          const forms = text.split(' | ')
+          const counts = forms.length === 2 ? [1, 2] : forms.length === 3 ? [0, 1, 2] : [undefined]
+          forms.forEach((form, i) => {
+            const count = counts[i]
+            const values: Values = {}
+            for (const [, name] of form.matchAll(/\{(\w+)\}/g)) values[name] = `<${name}>`
+            if (count !== undefined) values.n = count
+            const expected = form.replace(/\{(\w+)\}/g, (_, name: string) => String(values[name]))
+            const path = `${family}.${key}`
+            const shown = count === undefined ? t(path, values) : t(path, values, count)
+            expect(shown, `${locale} ${path} form ${i + 1}`).toBe(expected)
+          })
+        }
+      }
+    }
+  })
+
   it('shows every debug text as its key path, whatever the values or count', () => {
     expect(translate('eo', 'tree.expandAll')).toBe('tree.expandAll')
     expect(translate('eo', 'nav.history', { count: 4 })).toBe('nav.history')
