@@ -39,6 +39,8 @@ export interface AppHandle {
 export interface LaunchOptions {
   /** An application data directory to use (its last part must be the identifier); default a fresh one. */
   dataDir?: string
+  /** A script run in the page after the bridge is defined and before the page's own code. */
+  initScript?: string
 }
 
 function binDir(): string {
@@ -186,6 +188,7 @@ export async function launchApp(opts: LaunchOptions = {}): Promise<AppHandle> {
       return runner.call(text)
     })
     await context.addInitScript(kBridge)
+    if (opts.initScript) await context.addInitScript(opts.initScript)
     page = context.pages()[0] ?? (await context.newPage())
     await page.goto(`${kOrigin}/index.html`)
   }
