@@ -208,6 +208,29 @@ describe('Workspace', () => {
   })
 })
 
+describe('panes', () => {
+  it('opens help at the asking view, closing Settings, and sizes both panes', async () => {
+    fakeBackend()
+    const ws = await mountWorkspace()
+    ws.settingsOpen.value = true
+    ws.timeline.openHelp()
+    await flushPromises()
+    expect([ws.settingsOpen.value, ws.helpOpen.value, ws.helpCategory.value]).toStrictEqual([false, true, 'Timeline'])
+    const style = (cls: string) => wrapper!.find(cls).attributes('style')
+    expect(style('.detail-pane')).toBe('width: 320px;')
+    expect(style('.help-pane')).toBe(`width: ${helpPaneInitialWidth(window.innerWidth)}px;`)
+
+    ws.detailPane.toggleCollapsed()
+    await flushPromises()
+    expect(style('.detail-pane')).toBe('width: 0px;')
+    expect(wrapper!.find('.detail-pane').classes()).toContain('collapsed')
+
+    ws.closeHelp()
+    await flushPromises()
+    expect(wrapper!.find('.help-pane').exists()).toBe(false)
+  })
+})
+
 describe('helpPaneInitialWidth', () => {
   it.each([
     [700, 245],
