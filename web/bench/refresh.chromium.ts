@@ -1,0 +1,109 @@
+// From a change command to the redrawn page, on large plans, in headless
+// Chromium against the real dispatcher. Not part of the test run:
+// `npm run bench:page` after `make build`. Prints the medians.
+import { mkdtempSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import { expect, it } from 'vitest'
+import { launchWorkspace, seedPlan, writePlan } from '../e2e/workspace'
+
+const ROUNDS = 15
+
+interface Sample {
+  applied: number
+  drawn: number
+}
+
+function median(xs: number[]): number {
+  const s = [...xs].sort((a, b) => a - b)
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2
+}
+
+for (const count of [1_000, 10_000]) {
+  it(`rename on ${count} nodes with 20 snapshots`, async () => {
+    const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-bench-')), 'com.quorvel.app')
+    writePlan(dataDir, seedPlan(count, 20, '# Bench plan'))
+    const app = await launchWorkspace({ dataDir })
+    try {
+      const samples: Sample[] = []
+      for (let round = 0; round < ROUNDS + 2; round++) {
+        const sample = await app.page.evaluate(async ({ round, id }) => {
+          const ws = (window as unknown as { __quorvelWorkspace: any }).__quorvelWorkspace
+          const start = performance.now()
+          await ws.tree.rename(id, `Renamed ${round}`)
+          // What the views read once the state is replaced.
+          void ws.rollups.value, ws.conflicts.value, ws.roleSuggestions.value, ws.selectedNode.value
+          const applied = performance.now() - start
+          await new Promise(requestAnimationFrame)
+          return { applied, drawn: performance.now() - start }
+        }, { round, id: count })
+        if (round >= 2) samples.push(sample) // the first two warm the page up
+      }
+      // Where one round's time goes: each call as the page sees it, then the page's own work.
+      const parts = await app.page.evaluate(async (id) => {
+        const w = window as unknown as { __QUORVEL_INTERNALS__: any; __quorvelWorkspace: any }
+        const real = w.__QUORVEL_INTERNALS__
+        const spent: Record<string, number> = {}
+        w.__QUORVEL_INTERNALS__ = {
+          async invoke(cmd: string, args: unknown) {
+            const t = performance.now()
+            try {
+              return await real.invoke(cmd, args)
+            } finally {
+              spent[cmd] = performance.now() - t
+            }
+          },
+        }
+        await w.__quorvelWorkspace.tree.rename(id, 'Split')
+        w.__QUORVEL_INTERNALS__ = real
+        const ws = w.__quorvelWorkspace
+        const t = performance.now()
+        ws.nodes.value = [...ws.nodes.value]
+        void ws.rollups.value, ws.conflicts.value, ws.roleSuggestions.value, ws.selectedNode.value
+        spent['derived values'] = performance.now() - t
+        return spent
+      }, count)
+      console.log(
+        Object.entries(parts)
+          .map(([k, v]) => `${k} ${v.toFixed(1)}`)
+          .join(', '),
+      )
+      // The page alone: the same answers replayed from memory, their JSON decoded anew each time,
+      // so the harness's pipe and the native save drop out.
+      const pageOnly = await app.page.evaluate(async ({ id, rounds }) => {
+        const w = window as unknown as { __QUORVEL_INTERNALS__: any; __quorvelWorkspace: any }
+        const real = w.__QUORVEL_INTERNALS__
+        const texts: Record<string, string> = {}
+        const reads = ['list_nodes', 'list_milestones', 'list_people', 'list_snapshots', 'list_tiers',
+          'get_respect_weekends', 'get_plan_note', 'get_auto_snapshot_on_restore', 'get_print_settings']
+        for (const cmd of reads) texts[cmd] = JSON.stringify(await real.invoke(cmd, {}))
+        w.__QUORVEL_INTERNALS__ = {
+          invoke: async (cmd: string) => (cmd in texts ? JSON.parse(texts[cmd]) : null),
+        }
+        const times: number[] = []
+        for (let round = 0; round < rounds; round++) {
+          const start = performance.now()
+          await w.__quorvelWorkspace.tree.rename(id, `Replayed ${round}`)
+          const ws = w.__quorvelWorkspace
+          void ws.rollups.value, ws.conflicts.value, ws.roleSuggestions.value, ws.selectedNode.value
+          await new Promise(requestAnimationFrame)
+          times.push(performance.now() - start)
+        }
+        w.__QUORVEL_INTERNALS__ = real
+        return times
+      }, { id: count, rounds: ROUNDS })
+      console.log(`${count} nodes, page alone: median ${median(pageOnly).toFixed(1)} ms to the next frame`)
+      const nodes = await app.page.evaluate(
+        () => (window as unknown as { __quorvelWorkspace: any }).__quorvelWorkspace.nodes.value.length,
+      )
+      expect(nodes).toBe(count)
+      console.log(
+        `${count} nodes, 20 snapshots: median ${median(samples.map((s) => s.drawn)).toFixed(1)} ms to the next frame ` +
+          `(${median(samples.map((s) => s.applied)).toFixed(1)} ms to the state replaced and derived values computed), ` +
+          `${ROUNDS} rounds`,
+      )
+    } finally {
+      await app.close()
+    }
+  }, 600_000)
+}

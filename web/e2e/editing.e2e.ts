@@ -1,0 +1,86 @@
+import { afterEach, describe, expect, it } from 'vitest'
+import type { AppHandle } from './harness'
+import { act, launchWorkspace, value } from './workspace'
+
+let app: AppHandle | null = null
+afterEach(async () => {
+  await app?.close()
+  app = null
+})
+
+const tabs = (a: AppHandle) =>
+  a.page.locator('.detail-tabs .tab').evaluateAll((els) =>
+    els.map((el) => `${el.textContent?.trim()}${el.classList.contains('active') ? '*' : ''}${(el as HTMLButtonElement).disabled ? '-' : ''}`),
+  )
+
+describe('detail tabs', () => {
+  it('follow the selection and the view', async () => {
+    app = await launchWorkspace()
+    const { page } = app
+    await act(page, 'tree.addChild', null, 'Parent')
+    await act(page, 'tree.addChild', 1, 'Child')
+    expect(await tabs(app)).toStrictEqual(['Plan*', 'Selected-'])
+
+    await act(page, 'timeline.select', 2)
+    expect(await tabs(app)).toStrictEqual(['Plan', 'Selected*'])
+    await page.locator('.detail-tabs .tab').first().click()
+    await act(page, 'timeline.select', 2)
+    expect(await tabs(app)).toStrictEqual(['Plan*', 'Selected'])
+
+    await page.locator('.view-switcher .segmented button').nth(2).click()
+    expect(await tabs(app)).toStrictEqual(['Plan', 'Selected*'])
+    expect(await value(page, 'detailContent')).toBe('fit-overview')
+
+    await page.locator('.view-switcher .segmented button').nth(3).click()
+    expect(await tabs(app)).toStrictEqual(['Plan*'])
+    await page.locator('.view-switcher .segmented button').nth(0).click()
+    expect(await tabs(app)).toStrictEqual(['Plan', 'Selected*'])
+    expect(await value(page, 'detailContent')).toBe('node')
+  })
+
+  it('fall back to the plan note when the selected node goes', async () => {
+    app = await launchWorkspace()
+    const { page } = app
+    await act(page, 'tree.addChild', null, 'Parent')
+    await act(page, 'tree.addChild', 1, 'Child')
+    await act(page, 'tree.addChild', null, 'Other')
+    await act(page, 'timeline.select', 2)
+    await act(page, 'tree.delete', 1)
+    expect(await value(page, 'selectedId')).toBe(2)
+    expect(await value(page, 'detailContent')).toBe('plan-note')
+    expect(await tabs(app)).toStrictEqual(['Plan*', 'Selected-'])
+
+    await act(page, 'timeline.select', 3)
+    await act(page, 'tree.delete', 3)
+    expect(await value(page, 'selectedId')).toBeNull()
+  })
+})
+
+describe('two changes of one record in a row', () => {
+  it('keeps a rename whose reads had not arrived when the next change was sent', async () => {
+    app = await launchWorkspace()
+    const { page } = app
+    await act(page, 'tree.addChild', null, 'Old name')
+    // The rename commits on leaving the field; the click sends the same node at once after it.
+    await page.evaluate(async () => {
+      const ws = (window as unknown as { __quorvelWorkspace: any }).__quorvelWorkspace
+      await Promise.all([ws.tree.rename(1, 'New name'), ws.timeline.reschedule(1, '2026-03-02')])
+    })
+    expect(await value(page, 'nodes')).toMatchObject([{ title: 'New name', placedAt: '2026-03-02' }])
+  })
+
+  it('keeps a person rename when a role is added right after', async () => {
+    app = await launchWorkspace()
+    const { page } = app
+    await act(page, 'personFit.addPerson', 'Ann')
+    const id = (await value<{ id: number }[]>(page, 'people'))[0].id
+    await page.evaluate(async (id) => {
+      const ws = (window as unknown as { __quorvelWorkspace: any }).__quorvelWorkspace
+      await Promise.all([
+        ws.personFit.updatePerson(id, 'Annabel', [], []),
+        ws.personFit.updatePerson(id, 'Ann', ['qa'], []),
+      ])
+    }, id)
+    expect(await value(page, 'people')).toStrictEqual([{ id, name: 'Annabel', roles: ['qa'], blocks: [] }])
+  })
+})

@@ -1,0 +1,143 @@
+// Helpers for the page-shell tests: a record of every call the page makes,
+// scripted failures, the workspace's handlers, and plan files to start from.
+import { mkdirSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import type { Page } from 'playwright-core'
+import { launchApp, type AppHandle, type LaunchOptions } from './harness'
+
+export interface RecordedCall {
+  cmd: string
+  args: Record<string, unknown>
+}
+
+// Runs after the bridge and before the page: wraps it so the test sees every
+// call and can make chosen commands fail with a chosen message.
+function recorder(failing: Record<string, string>): string {
+  return `
+window.__QUORVEL_E2E__ = true
+window.__calls = []
+window.__failing = ${JSON.stringify(failing)}
+{
+  const real = window.__QUORVEL_INTERNALS__
+  window.__QUORVEL_INTERNALS__ = Object.freeze({
+    invoke(cmd, args) {
+      window.__calls.push({ cmd, args })
+      if (cmd in window.__failing) return Promise.reject(window.__failing[cmd])
+      return real.invoke(cmd, args)
+    },
+  })
+}`
+}
+
+export async function launchWorkspace(
+  opts: LaunchOptions & { failing?: Record<string, string> } = {},
+): Promise<AppHandle> {
+  const app = await launchApp({ ...opts, initScript: recorder(opts.failing ?? {}) })
+  await app.page.waitForFunction(() => {
+    const ws = (window as unknown as { __quorvelWorkspace?: { loading: { value: boolean } } }).__quorvelWorkspace
+    return ws !== undefined && !ws.loading.value
+  })
+  return app
+}
+
+export const calls = (page: Page): Promise<RecordedCall[]> =>
+  page.evaluate(() => (window as unknown as { __calls: RecordedCall[] }).__calls)
+
+export const clearCalls = (page: Page): Promise<void> =>
+  page.evaluate(() => {
+    ;(window as unknown as { __calls: RecordedCall[] }).__calls.length = 0
+  })
+
+export const setFailing = (page: Page, failing: Record<string, string>): Promise<void> =>
+  page.evaluate((f) => {
+    ;(window as unknown as { __failing: Record<string, string> }).__failing = f
+  }, failing)
+
+// Calls one of the workspace's handlers, `path` as in "tree.rename", and
+// waits for the run it started; its state as plain data comes back.
+export async function act(page: Page, path: string, ...args: unknown[]): Promise<void> {
+  await page.evaluate(
+    async ({ path, args }) => {
+      const ws = (window as unknown as { __quorvelWorkspace: Record<string, Record<string, unknown>> })
+        .__quorvelWorkspace
+      const [group, name] = path.split('.')
+      const fn = (name ? ws[group][name] : ws[group]) as (...a: unknown[]) => unknown
+      await fn(...args)
+    },
+    { path, args },
+  )
+}
+
+// A workspace value, unwrapped from its ref.
+export function value<T>(page: Page, name: string): Promise<T> {
+  return page.evaluate((name) => {
+    const ws = (window as unknown as { __quorvelWorkspace: Record<string, { value: unknown }> }).__quorvelWorkspace
+    return JSON.parse(JSON.stringify(ws[name].value ?? null))
+  }, name) as Promise<T>
+}
+
+export const READS = [
+  'list_nodes',
+  'list_milestones',
+  'list_people',
+  'list_snapshots',
+  'list_tiers',
+  'get_respect_weekends',
+  'get_plan_note',
+  'get_auto_snapshot_on_restore',
+  'get_print_settings',
+]
+
+export interface SeedNode {
+  id: number
+  parent_id: number | null
+  order: number
+  title: string
+  roles: string[]
+  guesstimate_days: number | null
+  note: string | null
+  placed_at: string | null
+}
+
+// A plan with `count` nodes (ten top-level branches, the rest leaves under
+// them) and `snapshots` copies of it in its history.
+export function seedPlan(count: number, snapshots: number, note = ''): Record<string, unknown> {
+  const nodes: SeedNode[] = []
+  const branches = Math.min(10, count)
+  for (let i = 1; i <= count; i++) {
+    const top = i <= branches
+    nodes.push({
+      id: i,
+      parent_id: top ? null : ((i - 1) % branches) + 1,
+      order: top ? i - 1 : Math.floor((i - branches - 1) / branches),
+      title: `Node ${i}`,
+      roles: [`role${i % 7}`],
+      guesstimate_days: top ? null : (i % 5) + 0.5,
+      note: null,
+      placed_at: top ? null : `2026-0${(i % 9) + 1}-1${i % 9}`,
+    })
+  }
+  const data = { nodes, milestones: [], people: [], tiers: [], respect_weekends: false, note }
+  return {
+    next_id: count + snapshots,
+    nodes,
+    milestones: [],
+    people: [],
+    snapshots: Array.from({ length: snapshots }, (_, k) => ({
+      id: count + k + 1,
+      taken_at: 1_700_000_000_000 + k,
+      label: null,
+      data,
+    })),
+    tiers: [],
+    respect_weekends: false,
+    note,
+    auto_snapshot_on_restore: true,
+    schema_version: 1,
+  }
+}
+
+export function writePlan(dataDir: string, contents: Record<string, unknown>): void {
+  mkdirSync(dataDir, { recursive: true })
+  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(contents, null, 2))
+}

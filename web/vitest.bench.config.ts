@@ -1,0 +1,11 @@
+import { defineConfig } from 'vitest/config'
+
+// Page benchmarks in Chromium (bench/*.chromium.ts); run by hand, never by the test targets.
+export default defineConfig({
+  test: {
+    include: ['bench/**/*.chromium.ts'],
+    testTimeout: 600_000,
+    hookTimeout: 120_000,
+    fileParallelism: false,
+  },
+})
