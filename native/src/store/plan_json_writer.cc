@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "store/json_writer.h"
@@ -6,12 +7,49 @@
 namespace quorvel {
 namespace {
 
+// Where a writer's bytes go: into a string, or only counted, so that a large
+// plan's text is written into one buffer of about the right size instead of
+// one that grows (and faults in fresh pages) again and again.
+class StringSink {
+ public:
+  explicit StringSink(std::string& out) : out_(out) {}
+  void operator+=(char c) { out_ += c; }
+  void operator+=(std::string_view s) { out_ += s; }
+  void append(const char* s, std::size_t n) { out_.append(s, n); }
+  void append(std::size_t n, char c) { out_.append(n, c); }
+  void string(std::string_view s) { append_json_string(out_, s); }
+  void number(double d) { append_json_double(out_, d); }
+  void number(std::int64_t i) { append_json_int(out_, i); }
+  void number(std::uint64_t u) { append_json_uint(out_, u); }
+
+ private:
+  std::string& out_;
+};
+
+// Counts exactly, except that escapes are not counted and numbers are
+// counted at their longest.
+class CountingSink {
+ public:
+  void operator+=(char) { ++size_; }
+  void operator+=(std::string_view s) { size_ += s.size(); }
+  void append(const char*, std::size_t n) { size_ += n; }
+  void append(std::size_t n, char) { size_ += n; }
+  void string(std::string_view s) { size_ += s.size() + 2; }
+  void number(double) { size_ += 24; }
+  void number(std::int64_t) { size_ += 20; }
+  void number(std::uint64_t) { size_ += 20; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_ = 0;
+};
+
 // Writes records in either form. `level_` is the nesting level of the
 // container being filled; `first_` is true until it holds an element.
-template <bool kPretty>
+template <bool kPretty, typename Sink>
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(Sink& out) : out_(out) {}
 
   void write(const Node& v) {
     open('{');
@@ -22,7 +60,7 @@ class Writer {
     key("roles"), write(v.roles);
     key("guesstimate_days");
     if (v.guesstimate_days) {
-      append_json_double(out_, *v.guesstimate_days);
+      out_.number(*v.guesstimate_days);
     } else {
       out_ += "null";
     }
@@ -115,11 +153,11 @@ class Writer {
     key("note"), string_value(v.note);
     key("auto_snapshot_on_restore"), bool_value(v.auto_snapshot_on_restore);
     key("print"), write(v.print);
-    key("schema_version"), append_json_uint(out_, v.schema_version);
+    key("schema_version"), out_.number(std::uint64_t{v.schema_version});
     close('}');
   }
 
-  void write(const std::string& s) { append_json_string(out_, s); }
+  void write(const std::string& s) { out_.string(s); }
 
   template <typename T>
   void write(const std::vector<T>& list) {
@@ -135,18 +173,34 @@ class Writer {
   void separate() {
     if (!first_) out_ += ',';
     first_ = false;
-    if constexpr (kPretty) {
+    if constexpr (kPretty) new_line();
+  }
+
+  void new_line() {
+    // Records nest seven levels at most, so the one line break and indent
+    // comes from a fixed buffer.
+    static constexpr std::string_view kBreak =
+        "\n                                                                ";
+    std::size_t width = 1 + 2 * static_cast<std::size_t>(level_);
+    if (width <= kBreak.size()) {
+      out_.append(kBreak.data(), width);
+    } else {
       out_ += '\n';
-      out_.append(2 * static_cast<std::size_t>(level_), ' ');
+      out_.append(width - 1, ' ');
     }
   }
 
   // Field names are plain ASCII, so they need no escaping.
-  void key(std::string_view name) {
+  template <std::size_t N>
+  void key(const char (&name)[N]) {
     separate();
-    out_ += '"';
-    out_ += name;
-    out_ += kPretty ? "\": " : "\":";
+    char buf[N + 3];
+    buf[0] = '"';
+    std::memcpy(buf + 1, name, N - 1);
+    buf[N] = '"';
+    buf[N + 1] = ':';
+    buf[N + 2] = ' ';
+    out_.append(buf, kPretty ? N + 3 : N + 2);
   }
 
   void open(char bracket) {
@@ -157,51 +211,53 @@ class Writer {
 
   void close(char bracket) {
     --level_;
-    if (kPretty && !first_) {
-      out_ += '\n';
-      out_.append(2 * static_cast<std::size_t>(level_), ' ');
-    }
+    if (kPretty && !first_) new_line();
     out_ += bracket;
     first_ = false;
   }
 
-  void int_value(std::int64_t i) { append_json_int(out_, i); }
+  void int_value(std::int64_t i) { out_.number(i); }
   void bool_value(bool b) { out_ += b ? "true" : "false"; }
-  void string_value(const std::string& s) { append_json_string(out_, s); }
+  void string_value(const std::string& s) { out_.string(s); }
   void optional_int(const std::optional<std::int64_t>& i) {
     if (i) {
-      append_json_int(out_, *i);
+      out_.number(*i);
     } else {
       out_ += "null";
     }
   }
   void optional_string(const std::optional<std::string>& s) {
     if (s) {
-      append_json_string(out_, *s);
+      out_.string(*s);
     } else {
       out_ += "null";
     }
   }
 
-  std::string& out_;
+  Sink& out_;
   int level_ = 0;
   bool first_ = true;
 };
 
+template <bool kPretty, typename T>
+std::string write(const T& v) {
+  CountingSink counter;
+  Writer<kPretty, CountingSink>(counter).write(v);
+  std::string out;
+  out.reserve(counter.size());
+  StringSink sink(out);
+  Writer<kPretty, StringSink>(sink).write(v);
+  return out;
+}
+
 template <typename T>
 std::string compact(const T& v) {
-  std::string out;
-  Writer<false>(out).write(v);
-  return out;
+  return write<false>(v);
 }
 
 }  // namespace
 
-std::string write_contents_pretty(const Contents& contents) {
-  std::string out;
-  Writer<true>(out).write(contents);
-  return out;
-}
+std::string write_contents_pretty(const Contents& contents) { return write<true>(contents); }
 
 std::string to_compact_json(const Node& v) { return compact(v); }
 std::string to_compact_json(const Milestone& v) { return compact(v); }
