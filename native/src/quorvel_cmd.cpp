@@ -4,6 +4,7 @@
 
 #include "lib/command_context.h"
 #include "lib/commands.h"
+#include "lib/router.h"
 #include "lib/runner.h"
 #include "lib/setup.h"
 #include "store/plan_store.h"
@@ -19,11 +20,12 @@ int main() {
     return kSetupFailureExitCode;
   }
 
-  // No window: toggle_devtools answers that the caller is not a web-view window.
+  // No window: toggle_devtools answers that the caller is not a web-view window,
+  // and the dialog operations that they are not supported here.
   const CommandContext context{store.value().get(), &app, nullptr};
+  const Router router(invoke_handler, nullptr);
   serve_requests(std::cin, std::cout, [&](std::string_view name, const Payload& args) {
-    if (auto answer = invoke_handler(name, args, context)) return *std::move(answer);
-    return Answer::failure(command_not_found(name));
+    return router.route_now(name, args, context);
   });
   return 0;
 }

@@ -1,0 +1,469 @@
+// The desktop shell on GTK 3 and WebKitGTK 4.1.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/router.h"
+#include "lib/setup.h"
+#include "shell/gtk/bridge_script.h"
+#include "shell/shell.h"
+
+namespace quorvel::shell {
+namespace {
+
+constexpr char kScheme[] = "quorvel";
+constexpr char kOrigin[] = "quorvel://localhost";
+constexpr char kHandlerName[] = "quorvel";
+constexpr int kIconSize = 32;
+constexpr double kPrintMarginMm = 16;
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The app's own page: the custom scheme with our host, nothing else.
+bool is_app_uri(const char* uri) {
+  if (uri == nullptr) return false;
+  const std::string_view u(uri);
+  const std::string_view origin(kOrigin);
+  return starts_with(u, origin) && (u.size() == origin.size() || u[origin.size()] == '/');
+}
+
+bool is_web_address(const char* uri) {
+  if (uri == nullptr) return false;
+  const std::string_view u(uri);
+  return starts_with(u, "http://") || starts_with(u, "https://") || starts_with(u, "mailto:");
+}
+
+// Paths from GTK are in the file-name encoding; the page gets UTF-8.
+std::string path_as_utf8(const char* filename) {
+  gchar* utf8 = g_filename_to_utf8(filename, -1, nullptr, nullptr, nullptr);
+  if (utf8 == nullptr) utf8 = g_filename_display_name(filename);
+  std::string out(utf8);
+  g_free(utf8);
+  return out;
+}
+
+// "*.[jJ][sS][oO][nN]": GTK 3 patterns are case-sensitive.
+std::string any_case_pattern(std::string_view extension) {
+  std::string pattern = "*.";
+  for (char c : extension) {
+    const char lower = g_ascii_tolower(c);
+    const char upper = g_ascii_toupper(c);
+    if (lower == upper) {
+      pattern += c;
+    } else {
+      pattern += '[';
+      pattern += lower;
+      pattern += upper;
+      pattern += ']';
+    }
+  }
+  return pattern;
+}
+
+void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+  for (const FileFilter& f : filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, f.name.c_str());
+    for (const std::string& ext : f.extensions) {
+      gtk_file_filter_add_pattern(filter, ext == "*" ? "*" : any_case_pattern(ext).c_str());
+    }
+    gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
+  }
+}
+
+void set_default_path(GtkFileChooser* chooser, const std::optional<std::string>& path, bool saving) {
+  if (!path || path->empty()) return;
+  gchar* local = g_filename_from_utf8(path->c_str(), -1, nullptr, nullptr, nullptr);
+  if (local == nullptr) return;
+  if (g_file_test(local, G_FILE_TEST_IS_DIR)) {
+    gtk_file_chooser_set_current_folder(chooser, local);
+  } else if (saving) {
+    gchar* dir = g_path_get_dirname(local);
+    gchar* base = g_path_get_basename(local);
+    if (g_path_is_absolute(local) && g_file_test(dir, G_FILE_TEST_IS_DIR)) {
+      gtk_file_chooser_set_current_folder(chooser, dir);
+    }
+    gchar* name = g_filename_to_utf8(base, -1, nullptr, nullptr, nullptr);
+    if (name != nullptr) gtk_file_chooser_set_current_name(chooser, name);
+    g_free(name);
+    g_free(dir);
+    g_free(base);
+  } else if (g_file_test(local, G_FILE_TEST_EXISTS)) {
+    gtk_file_chooser_set_filename(chooser, local);
+  }
+  g_free(local);
+}
+
+// One native chooser in flight; freed when the user has answered.
+struct ChooserCall {
+  std::function<void(std::optional<std::vector<std::string>>)> done;
+};
+
+void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto* call = static_cast<ChooserCall*>(data);
+  std::optional<std::vector<std::string>> chosen;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    std::vector<std::string> paths;
+    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+    for (GSList* f = files; f != nullptr; f = f->next) {
+      paths.push_back(path_as_utf8(static_cast<const char*>(f->data)));
+      g_free(f->data);
+    }
+    g_slist_free(files);
+    if (!paths.empty()) chosen = std::move(paths);
+  }
+  auto done = std::move(call->done);
+  delete call;
+  g_object_unref(dialog);
+  done(std::move(chosen));
+}
+
+void run_chooser(GtkFileChooserNative* native, std::function<void(std::optional<std::vector<std::string>>)> done) {
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+  auto* call = new ChooserCall{std::move(done)};
+  g_signal_connect(native, "response", G_CALLBACK(on_chooser_response), call);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+}
+
+class GtkDialogs : public DialogFacility {
+ public:
+  void set_parent(GtkWindow* parent) { parent_ = parent; }
+
+  void open(const OpenDialogOptions& options, std::function<void(Chosen)> done) override {
+    const GtkFileChooserAction action =
+        options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+    GtkFileChooserNative* native = gtk_file_chooser_native_new(
+        options.title ? options.title->c_str() : nullptr, parent_, action, nullptr, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+    gtk_file_chooser_set_select_multiple(chooser, options.multiple);
+    add_filters(chooser, options.filters);
+    set_default_path(chooser, options.default_path, false);
+    run_chooser(native, std::move(done));
+  }
+
+  void save(const SaveDialogOptions& options, std::function<void(std::optional<std::string>)> done) override {
+    GtkFileChooserNative* native = gtk_file_chooser_native_new(
+        options.title ? options.title->c_str() : nullptr, parent_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    add_filters(chooser, options.filters);
+    set_default_path(chooser, options.default_path, true);
+    run_chooser(native, [done = std::move(done)](Chosen chosen) {
+      done(chosen ? std::optional<std::string>(chosen->front()) : std::nullopt);
+    });
+  }
+
+  void message(const MessageDialogOptions& options, std::function<void()> done) override {
+    const GtkMessageType type = options.kind == MessageKind::kError     ? GTK_MESSAGE_ERROR
+                                : options.kind == MessageKind::kWarning ? GTK_MESSAGE_WARNING
+                                                                        : GTK_MESSAGE_INFO;
+    GtkWidget* dialog = gtk_message_dialog_new(parent_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
+                                               GTK_BUTTONS_OK, "%s", options.message.c_str());
+    if (options.title) gtk_window_set_title(GTK_WINDOW(dialog), options.title->c_str());
+    auto* call = new std::function<void()>(std::move(done));
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint, gpointer data) {
+                       auto* done = static_cast<std::function<void()>*>(data);
+                       gtk_widget_destroy(GTK_WIDGET(d));
+                       (*done)();
+                       delete done;
+                     }),
+                     call);
+    gtk_widget_show(dialog);
+  }
+
+ private:
+  GtkWindow* parent_ = nullptr;
+};
+
+// Answers through the script message's reply, once.
+class ScriptReply : public Responder {
+ public:
+  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~ScriptReply() override {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+  }
+  ScriptReply(const ScriptReply&) = delete;
+  ScriptReply& operator=(const ScriptReply&) = delete;
+
+  void send(const Answer& answer) override {
+    const std::string text = answer_envelope(answer);
+    JSCValue* value = jsc_value_new_string(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+class GtkShell;
+
+class GtkShellWindow : public Window {
+ public:
+  GtkShellWindow(std::string label, GtkWidget* window, WebKitWebView* view)
+      : label_(std::move(label)), window_(window), view_(view) {
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
+    g_signal_connect(inspector, "closed", G_CALLBACK(+[](WebKitWebInspector*, gpointer self) {
+                       static_cast<GtkShellWindow*>(self)->devtools_open_ = false;
+                     }),
+                     this);
+  }
+
+  const std::string& label() const override { return label_; }
+
+  Status set_title(const std::string& title) override {
+    gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+    return Status();
+  }
+
+  Result<bool> is_devtools_open() override { return devtools_open_; }
+
+  void open_devtools() override {
+    // Developer extras only from the first toggle on: no "Inspect Element" before.
+    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), TRUE);
+    webkit_web_inspector_show(webkit_web_view_get_inspector(view_));
+    devtools_open_ = true;
+  }
+
+  void close_devtools() override {
+    webkit_web_inspector_close(webkit_web_view_get_inspector(view_));
+    devtools_open_ = false;
+  }
+
+  WebKitWebView* view() const { return view_; }
+  GtkWidget* widget() const { return window_; }
+
+ private:
+  std::string label_;
+  GtkWidget* window_;
+  WebKitWebView* view_;
+  bool devtools_open_ = false;
+};
+
+class GtkShell : public Application {
+ public:
+  explicit GtkShell(ShellConfig config) : config_(std::move(config)) {}
+
+  ~GtkShell() override {
+    if (window_ != nullptr) gtk_widget_destroy(window_->widget());
+    if (content_manager_ != nullptr) g_object_unref(content_manager_);
+    if (context_ != nullptr) g_object_unref(context_);
+  }
+
+  void set_setup(SetupStep setup) override { setup_ = std::move(setup); }
+  void set_page_call_handler(PageCallHandler handler) override { handler_ = std::move(handler); }
+
+  Window* window(std::string_view label) override {
+    return window_ != nullptr && window_->label() == label ? window_.get() : nullptr;
+  }
+
+  DialogFacility& dialogs() override { return dialogs_; }
+
+  Result<int> run() override {
+    auto created = create_window();
+    if (!created.ok()) return Result<int>::error(failed_to_setup(created.message()));
+    if (setup_) {
+      Status status = setup_();
+      if (!status.ok()) {
+        gtk_widget_destroy(window_->widget());
+        return Result<int>::error(failed_to_setup(setup_hook_error(status.message())));
+      }
+    }
+    setup_done_ = true;
+    gtk_main();
+    return 0;
+  }
+
+ private:
+  Status create_window() {
+    WebKitWebsiteDataManager* data =
+        config_.storage_dir.empty()
+            ? webkit_website_data_manager_new_ephemeral()
+            : webkit_website_data_manager_new("base-data-directory", config_.storage_dir.c_str(), "base-cache-directory",
+                                              (std::string(g_get_user_cache_dir()) + "/" + config_.identifier).c_str(),
+                                              nullptr);
+    context_ = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_web_context_register_uri_scheme(context_, kScheme, &GtkShell::serve_file, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    if (config_.allow_automation) {
+      webkit_web_context_set_automation_allowed(context_, TRUE);
+      g_signal_connect(context_, "automation-started", G_CALLBACK(&GtkShell::on_automation_started), this);
+    }
+
+    content_manager_ = webkit_user_content_manager_new();
+    const char* allow[] = {"quorvel://localhost/*", nullptr};
+    WebKitUserScript* script =
+        webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(content_manager_, script);
+    webkit_user_script_unref(script);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_, kHandlerName,
+                                                                               nullptr)) {
+      return Status::error("the page's message channel could not be registered");
+    }
+    g_signal_connect(content_manager_, "script-message-with-reply-received::quorvel",
+                     G_CALLBACK(&GtkShell::on_page_call), this);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!config_.window.title.empty()) gtk_window_set_title(GTK_WINDOW(window), config_.window.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), config_.window.width, config_.window.height);
+    if (config_.window_icon_rgba != nullptr) {
+      GdkPixbuf* icon = gdk_pixbuf_new_from_data(config_.window_icon_rgba, GDK_COLORSPACE_RGB, TRUE, 8, kIconSize,
+                                                 kIconSize, kIconSize * 4, nullptr, nullptr);
+      gtk_window_set_icon(GTK_WINDOW(window), icon);
+      g_object_unref(icon);
+    }
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                              content_manager_, "is-controlled-by-automation",
+                                              config_.allow_automation ? TRUE : FALSE, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
+    g_signal_connect(view, "print", G_CALLBACK(&GtkShell::on_print), nullptr);
+    g_signal_connect(view, "create", G_CALLBACK(&GtkShell::on_create), nullptr);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+
+    window_ = std::make_unique<GtkShellWindow>(config_.window.label, window, view);
+    dialogs_.set_parent(GTK_WINDOW(window));
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                       auto* shell = static_cast<GtkShell*>(self);
+                       shell->window_.reset();
+                       if (shell->setup_done_) gtk_main_quit();
+                     }),
+                     this);
+
+    webkit_web_view_load_uri(view, (std::string(kOrigin) + "/" + config_.window.page).c_str());
+    gtk_widget_show_all(window);
+    return Status();
+  }
+
+  static void serve_file(WebKitURISchemeRequest* request, gpointer self) {
+    const auto* shell = static_cast<const GtkShell*>(self);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    const PackagedFile* file = nullptr;
+    if (is_app_uri(uri) && path != nullptr) {
+      file = shell->config_.files.find(std::string_view(path) == "/" || *path == '\0' ? "/index.html" : path);
+    }
+    GInputStream* stream;
+    WebKitURISchemeResponse* response;
+    if (file != nullptr) {
+      stream = g_memory_input_stream_new_from_data(file->data, static_cast<gssize>(file->size), nullptr);
+      response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(file->size));
+      const std::string type(file->content_type);
+      webkit_uri_scheme_response_set_content_type(response, type.c_str());
+      webkit_uri_scheme_response_set_status(response, 200, nullptr);
+    } else {
+      static constexpr char kNotFound[] = "not found";
+      stream = g_memory_input_stream_new_from_data(kNotFound, sizeof kNotFound - 1, nullptr);
+      response = webkit_uri_scheme_response_new(stream, sizeof kNotFound - 1);
+      webkit_uri_scheme_response_set_content_type(response, "text/plain");
+      webkit_uri_scheme_response_set_status(response, 404, "Not Found");
+    }
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+  }
+
+  static gboolean on_page_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                               gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    auto responder = std::make_unique<ScriptReply>(reply, jsc_value_get_context(value));
+    GtkShellWindow* window = shell->window_.get();
+    if (window == nullptr || !is_app_uri(webkit_web_view_get_uri(window->view()))) {
+      responder->send(Answer::failure("calls are accepted only from the app's own page"));
+      return TRUE;
+    }
+    if (!jsc_value_is_string(value) || !shell->handler_) {
+      responder->send(Answer::failure("invalid request: expected the JSON text of {cmd, args}"));
+      return TRUE;
+    }
+    gchar* text = jsc_value_to_string(value);
+    const std::string request(text);
+    g_free(text);
+    shell->handler_(*window, request, std::move(responder));
+    return TRUE;
+  }
+
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* shell = static_cast<GtkShell*>(self);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_uri(uri)) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+    // The window never leaves the app's page: a link the user follows to the
+    // web opens in the browser, and anything else (a dropped file, a page's
+    // own redirect) is ignored.
+    if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action) && !shell->config_.allow_automation) {
+      GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+      gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri, GDK_CURRENT_TIME, nullptr);
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  // No second window: target=_blank links are decided in decide-policy.
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+  static gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
+    GtkPageSetup* setup = webkit_print_operation_get_page_setup(operation);
+    GtkPageSetup* copy = setup != nullptr ? gtk_page_setup_copy(setup) : gtk_page_setup_new();
+    gtk_page_setup_set_top_margin(copy, kPrintMarginMm, GTK_UNIT_MM);
+    gtk_page_setup_set_bottom_margin(copy, kPrintMarginMm, GTK_UNIT_MM);
+    gtk_page_setup_set_left_margin(copy, kPrintMarginMm, GTK_UNIT_MM);
+    gtk_page_setup_set_right_margin(copy, kPrintMarginMm, GTK_UNIT_MM);
+    webkit_print_operation_set_page_setup(operation, copy);
+    g_object_unref(copy);
+    return FALSE;
+  }
+
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, static_cast<GtkShell*>(self)->config_.identifier.c_str());
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
+                       auto* shell = static_cast<GtkShell*>(self);
+                       return shell->window_ ? shell->window_->view() : nullptr;
+                     }),
+                     self);
+  }
+
+  ShellConfig config_;
+  SetupStep setup_;
+  PageCallHandler handler_;
+  GtkDialogs dialogs_;
+  WebKitWebContext* context_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+  std::unique_ptr<GtkShellWindow> window_;
+  bool setup_done_ = false;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Application>> create_application(ShellConfig config) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return Result<std::unique_ptr<Application>>::error("cannot open the display");
+  }
+  return std::unique_ptr<Application>(std::make_unique<GtkShell>(std::move(config)));
+}
+
+}  // namespace quorvel::shell
