@@ -67,8 +67,8 @@ Contents big_plan(int snapshots) {
 // memory, the pretty text of the save included.
 class DiscardingDisk final : public Disk {
  public:
-  std::optional<WriteFailure> write_file(const std::string&, std::string_view bytes) override {
-    benchmark::DoNotOptimize(bytes.data());
+  std::optional<WriteFailure> write_file(const std::string&, std::span<const std::string_view> pieces) override {
+    benchmark::DoNotOptimize(pieces.data());
     return std::nullopt;
   }
   Status rename(const std::string&, const std::string&) override { return Status(); }
@@ -103,7 +103,7 @@ void report(benchmark::State& state, const Bench& bench) {
 
 // The floor: the same bytes written once to a file and flushed.
 void BM_WriteAndFlushFloor(benchmark::State& state) {
-  Bench bench(20);
+  Bench bench(static_cast<int>(state.range(0)));
   const std::string text = bench.store->export_plan().value();
   const std::string path = bench.dir + "/floor.json";
   for (auto _ : state) {
@@ -115,7 +115,7 @@ void BM_WriteAndFlushFloor(benchmark::State& state) {
   }
   report(state, bench);
 }
-BENCHMARK(BM_WriteAndFlushFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteAndFlushFloor)->ArgName("snapshots")->Arg(20)->Arg(51)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a save costs before the disk: writing the pretty text.
 void BM_PrettyText(benchmark::State& state) {

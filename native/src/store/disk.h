@@ -2,6 +2,7 @@
 #define QUORVEL_STORE_DISK_H_
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,11 @@ class Disk {
 
   virtual ~Disk() = default;
 
-  // Creates `path` or empties it, writes all of `bytes` and flushes them to
-  // the device. The handle is closed before this returns, on every path.
-  virtual std::optional<WriteFailure> write_file(const std::string& path, std::string_view bytes) = 0;
+  // Creates `path` or empties it, writes the pieces one after the other and
+  // flushes them to the device. The handle is closed before this returns, on
+  // every path.
+  virtual std::optional<WriteFailure> write_file(const std::string& path,
+                                                 std::span<const std::string_view> pieces) = 0;
   // Puts `from` in the place of `to` in one step, replacing a file there.
   virtual Status rename(const std::string& from, const std::string& to) = 0;
   // Best effort: makes a finished rename inside `dir` survive a power cut.

@@ -54,17 +54,20 @@ Status make_dirs(const std::string& dir) {
 
 class PosixDisk final : public Disk {
  public:
-  std::optional<WriteFailure> write_file(const std::string& path, std::string_view bytes) override {
+  std::optional<WriteFailure> write_file(const std::string& path,
+                                         std::span<const std::string_view> pieces) override {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) return WriteFailure{WriteStep::kCreate, os_error_text(errno)};
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return WriteFailure{WriteStep::kWrite, os_error_text(errno)};
+    for (std::string_view bytes : pieces) {
+      while (!bytes.empty()) {
+        const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
+        if (written < 0) {
+          if (errno == EINTR) continue;
+          return WriteFailure{WriteStep::kWrite, os_error_text(errno)};
+        }
+        if (written == 0) return WriteFailure{WriteStep::kWrite, "failed to write whole buffer"};
+        bytes.remove_prefix(static_cast<std::size_t>(written));
       }
-      if (written == 0) return WriteFailure{WriteStep::kWrite, "failed to write whole buffer"};
-      bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     if (::fsync(fd.get()) != 0) return WriteFailure{WriteStep::kFlush, os_error_text(errno)};
     return std::nullopt;

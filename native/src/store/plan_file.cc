@@ -55,11 +55,15 @@ Status write_atomic(const std::string& path, std::string_view bytes) {
 }
 
 Status write_atomic(Disk& disk, const std::string& path, std::string_view bytes) {
+  return write_atomic(disk, path, std::span<const std::string_view>(&bytes, 1));
+}
+
+Status write_atomic(Disk& disk, const std::string& path, std::span<const std::string_view> pieces) {
   const PathParts parts = split_path(path);
   if (parts.name.empty() || !is_valid_utf8(parts.name)) return Status::error(path + " has no file name");
   const std::string tmp = join(parts.dir, "." + parts.name + ".tmp");
 
-  if (auto failure = disk.write_file(tmp, bytes)) {
+  if (auto failure = disk.write_file(tmp, pieces)) {
     switch (failure->step) {
       case Disk::WriteStep::kCreate:
         return Status::error("could not create " + tmp + ": " + failure->error);
@@ -96,12 +100,12 @@ Result<Contents> PlanFile::load() {
   return contents;
 }
 
-Status PlanFile::save(const Contents& contents) {
-  return write_atomic(*disk_, path_, write_contents_pretty(contents));
-}
+Status PlanFile::save(const Contents& contents) { return write_atomic(*disk_, path_, write_contents_pretty(contents)); }
 
-Status PlanFile::save_beside(std::string_view name, const Contents& contents) {
-  return write_atomic(*disk_, join(split_path(path_).dir, name), write_contents_pretty(contents));
+Status PlanFile::save_text(std::span<const std::string_view> text) { return write_atomic(*disk_, path_, text); }
+
+Status PlanFile::save_beside(std::string_view name, std::span<const std::string_view> text) {
+  return write_atomic(*disk_, join(split_path(path_).dir, name), text);
 }
 
 }  // namespace quorvel

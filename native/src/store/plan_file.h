@@ -2,6 +2,7 @@
 #define QUORVEL_STORE_PLAN_FILE_H_
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ Result<std::string> plan_file_path(const DataDirResolver& data_dir, Disk& disk =
 // then flushes the directory. On failure the target is as it was.
 Status write_atomic(const std::string& path, std::string_view bytes);
 Status write_atomic(Disk& disk, const std::string& path, std::string_view bytes);
+// The same with the bytes in pieces, written one after the other.
+Status write_atomic(Disk& disk, const std::string& path, std::span<const std::string_view> pieces);
 
 // The live plan's file. Owned by the PlanStore and used only under its lock.
 // `disk` must outlive the PlanFile.
@@ -42,10 +45,12 @@ class PlanFile {
 
   // Rewrites the whole file with the pretty text of `contents`.
   Status save(const Contents& contents);
+  // The same with the text already made, in pieces (PlanText's).
+  Status save_text(std::span<const std::string_view> text);
 
-  // Writes `contents` as an ordinary plan file named `name` beside the plan
-  // file, the same way save does.
-  Status save_beside(std::string_view name, const Contents& contents);
+  // Writes a plan's text as the file `name` beside the plan file, the same
+  // way save does.
+  Status save_beside(std::string_view name, std::span<const std::string_view> text);
 
  private:
   std::string path_;

@@ -137,7 +137,7 @@ std::int64_t PlanStore::take_id() {
   return id;
 }
 
-Status PlanStore::save() { return file_.save(contents_); }
+Status PlanStore::save() { return file_.save_text(text_.pieces(contents_)); }
 
 // Nodes.
 
@@ -453,7 +453,7 @@ Result<bool> PlanStore::enable_auto_snapshot_on_restore() {
 // Import and export.
 
 Result<std::string> PlanStore::export_plan() {
-  return locked<std::string>([&]() -> Result<std::string> { return write_contents_pretty(contents_); });
+  return locked<std::string>([&]() -> Result<std::string> { return text_.of(contents_); });
 }
 
 Status PlanStore::import_plan(std::string_view json) {
@@ -468,11 +468,12 @@ Status PlanStore::import_plan(std::string_view json) {
     if (std::optional<std::string> reason = broken_invariant(incoming)) return Status::error(not_a_plan(*reason));
     // The import replaces the snapshots too, so nothing else could bring the
     // replaced plan back.
-    if (Status kept = file_.save_beside(kBeforeImportName, contents_); !kept.ok()) return kept;
+    if (Status kept = file_.save_beside(kBeforeImportName, text_.pieces(contents_)); !kept.ok()) return kept;
     incoming.schema_version = 1;
     const std::int64_t largest = largest_id_in(incoming);
     if (incoming.next_id < largest) incoming.next_id = largest;
     contents_ = std::move(incoming);
+    text_.forget();
     largest_id_ = contents_.next_id;
     return save();
   });

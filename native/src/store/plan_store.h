@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "store/plan_file.h"
+#include "store/plan_text.h"
 #include "store/records.h"
 #include "store/result.h"
 
@@ -103,6 +104,7 @@ class PlanStore {
   bool poisoned_ = false;           // guarded by mutex_
   PlanFile file_;                   // guarded by mutex_
   Contents contents_;               // guarded by mutex_
+  PlanText text_;                   // guarded by mutex_
   std::int64_t largest_id_ = 0;     // guarded by mutex_; the largest id in the plan at load or import
   Clock clock_;
 };

@@ -45,7 +45,9 @@ TEST(CrashTest, AKilledSaveLeavesACompletePlan) {
     n.title = "Node " + std::to_string(i) + " with a longer title";
     plan.nodes.push_back(n);
   }
-  plan.next_id = kNodes;
+  // Snapshots make a save write its text in several pieces.
+  for (int i = 1; i <= 3; ++i) plan.snapshots.push_back(Snapshot{kNodes + i, i, std::nullopt, plan_data_of(plan)});
+  plan.next_id = kNodes + 3;
   ASSERT_TRUE(write_atomic(path, write_contents_pretty(plan)).ok());
   // Kills land anywhere in a save: after 0 to 2 reported saves, then at a
   // random moment within about two saves' time.
@@ -84,6 +86,7 @@ TEST(CrashTest, AKilledSaveLeavesACompletePlan) {
     Result<Contents> loaded = PlanFile(path).load();
     ASSERT_TRUE(loaded.ok()) << "after kill " << kill << ": " << loaded.error();
     ASSERT_EQ(loaded.value().nodes.size(), static_cast<std::size_t>(kNodes));
+    ASSERT_EQ(loaded.value().snapshots.size(), 3u);
     if (loaded.value().nodes[0].title != last_title) ++changes;
     last_title = loaded.value().nodes[0].title;
   }

@@ -27,7 +27,9 @@ class FakeDisk : public Disk {
   static constexpr const char* kWriteError = "No space left on device (os error 28)";
   static constexpr const char* kRenameError = "Permission denied (os error 13)";
 
-  std::optional<WriteFailure> write_file(const std::string& path, std::string_view bytes) override {
+  std::optional<WriteFailure> write_file(const std::string& path, std::span<const std::string_view> pieces) override {
+    std::string bytes;
+    for (std::string_view piece : pieces) bytes += piece;
     ++writes;
     if (throw_on_write) throw std::bad_alloc();
     if (fail_writes > 0 || writes == fail_write_at) {
@@ -35,7 +37,7 @@ class FakeDisk : public Disk {
       files[path] = "";
       return WriteFailure{WriteStep::kWrite, kWriteError};
     }
-    files[path] = std::string(bytes);
+    files[path] = std::move(bytes);
     return std::nullopt;
   }
   Status rename(const std::string& from, const std::string& to) override {

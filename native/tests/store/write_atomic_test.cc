@@ -69,8 +69,8 @@ class CountingDisk : public Disk {
   int renames = 0;
   std::vector<int> sleeps;
 
-  std::optional<WriteFailure> write_file(const std::string& path, std::string_view bytes) override {
-    return real_disk().write_file(path, bytes);
+  std::optional<WriteFailure> write_file(const std::string& path, std::span<const std::string_view> pieces) override {
+    return real_disk().write_file(path, pieces);
   }
   Status rename(const std::string& from, const std::string& to) override {
     ++renames;
