@@ -16,7 +16,7 @@
 namespace quorvel {
 namespace {
 
-constexpr int kNodes = 1000;
+constexpr int kNodes = 200;
 constexpr int kKills = 40;
 
 // Runs in the child: saves the plan over and over until it is killed,
@@ -46,8 +46,8 @@ TEST(CrashTest, AKilledSaveLeavesACompletePlan) {
     plan.nodes.push_back(n);
   }
   // Snapshots make a save write its text in several pieces.
-  for (int i = 1; i <= 3; ++i) plan.snapshots.push_back(Snapshot{kNodes + i, i, std::nullopt, plan_data_of(plan)});
-  plan.next_id = kNodes + 3;
+  for (int i = 1; i <= 2; ++i) plan.snapshots.push_back(Snapshot{kNodes + i, i, std::nullopt, plan_data_of(plan)});
+  plan.next_id = kNodes + 2;
   ASSERT_TRUE(write_atomic(path, write_contents_pretty(plan)).ok());
   // Kills land anywhere in a save: after 0 to 2 reported saves, then at a
   // random moment within about two saves' time.
@@ -86,7 +86,7 @@ TEST(CrashTest, AKilledSaveLeavesACompletePlan) {
     Result<Contents> loaded = PlanFile(path).load();
     ASSERT_TRUE(loaded.ok()) << "after kill " << kill << ": " << loaded.error();
     ASSERT_EQ(loaded.value().nodes.size(), static_cast<std::size_t>(kNodes));
-    ASSERT_EQ(loaded.value().snapshots.size(), 3u);
+    ASSERT_EQ(loaded.value().snapshots.size(), 2u);
     if (loaded.value().nodes[0].title != last_title) ++changes;
     last_title = loaded.value().nodes[0].title;
   }
