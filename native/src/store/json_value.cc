@@ -16,6 +16,16 @@ JsonValue::JsonValue(std::uint64_t u) {
 }
 
 JsonValue::JsonValue(Object o) {
+  auto strictly_ascending = [&o] {
+    for (std::size_t i = 1; i < o.size(); ++i) {
+      if (!(o[i - 1].key < o[i].key)) return false;
+    }
+    return true;
+  };
+  if (strictly_ascending()) {
+    value_ = std::move(o);
+    return;
+  }
   // Stable, so equal keys keep their text order and the last one can win.
   std::stable_sort(o.begin(), o.end(),
                    [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; });

@@ -26,14 +26,14 @@ class JsonValue {
   using Object = std::vector<JsonMember>;
 
   JsonValue() = default;  // null
-  explicit JsonValue(bool b) : value_(b) {}
-  explicit JsonValue(std::int64_t i) : value_(i) {}
+  explicit JsonValue(bool b);
+  explicit JsonValue(std::int64_t i);
   // Values up to 2^63 - 1 are held as kInt.
   explicit JsonValue(std::uint64_t u);
-  explicit JsonValue(double d) : value_(d) {}
-  explicit JsonValue(std::string s) : value_(std::move(s)) {}
-  explicit JsonValue(const char* s) : value_(std::string(s)) {}
-  explicit JsonValue(Array a) : value_(std::move(a)) {}
+  explicit JsonValue(double d);
+  explicit JsonValue(std::string s);
+  explicit JsonValue(const char* s);
+  explicit JsonValue(Array a);
   // Sorts the members by key; of members with the same key the last one stays.
   explicit JsonValue(Object o);
 
@@ -76,6 +76,14 @@ struct JsonMember {
   std::string key;
   JsonValue value;
 };
+
+// Defined here, where a member is a complete type.
+inline JsonValue::JsonValue(bool b) : value_(b) {}
+inline JsonValue::JsonValue(std::int64_t i) : value_(i) {}
+inline JsonValue::JsonValue(double d) : value_(d) {}
+inline JsonValue::JsonValue(std::string s) : value_(std::move(s)) {}
+inline JsonValue::JsonValue(const char* s) : value_(std::string(s)) {}
+inline JsonValue::JsonValue(JsonValue::Array a) : value_(std::move(a)) {}
 
 // Parses JSON text (RFC 8259, UTF-8) into a value. Messages are the reader's,
 // with " at line L column C". Strings must be valid UTF-8 with paired surrogate
