@@ -221,6 +221,16 @@ bool JsonReader::read_string(std::string_view& out) {
   }
 }
 
+void JsonReader::skip_spaces() {
+  while (text_.size() - pos_ >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text_.data() + pos_, 8);
+    if (w != kOnes * ' ') break;
+    pos_ += 8;
+  }
+  while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+}
+
 bool JsonReader::read_escape() {
   if (pos_ == text_.size()) return fail(JsonSyntax::kEofWhileParsingString, pos_);
   char c = text_[pos_++];

@@ -55,7 +55,11 @@ class JsonReader {
   int peek() {
     while (pos_ < text_.size()) {
       unsigned char c = static_cast<unsigned char>(text_[pos_]);
-      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
+      if (c == ' ') {
+        skip_spaces();
+        continue;
+      }
+      if (c != '\n' && c != '\t' && c != '\r') return c;
       ++pos_;
     }
     return -1;
@@ -110,6 +114,8 @@ class JsonReader {
   bool close_full_array();
 
  private:
+  // Indentation: runs of spaces, eight at a time.
+  void skip_spaces();
   bool read_escape();
   bool read_unicode_escape();
   bool read_hex4(std::uint32_t& out);
