@@ -8,6 +8,18 @@
 namespace quorvel {
 namespace {
 
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "/\\";
+constexpr char kSeparator = '\\';
+constexpr bool kDrives = true;
+#else
+constexpr std::string_view kSeparators = "/";
+constexpr char kSeparator = '/';
+constexpr bool kDrives = false;
+#endif
+
+bool is_separator(char c) { return kSeparators.find(c) != std::string_view::npos; }
+
 struct PathParts {
   std::string dir;   // "." for a bare file name
   std::string name;  // empty when the path names no file
@@ -18,26 +30,27 @@ struct PathParts {
 PathParts split_path(const std::string& path) {
   std::size_t end = path.size();
   for (;;) {
-    while (end > 0 && path[end - 1] == '/') --end;
-    if (end >= 2 && path[end - 1] == '.' && path[end - 2] == '/') {
+    while (end > 0 && is_separator(path[end - 1])) --end;
+    if (end >= 2 && path[end - 1] == '.' && is_separator(path[end - 2])) {
       --end;
       continue;
     }
     break;
   }
-  const std::size_t slash = path.rfind('/', end == 0 ? 0 : end - 1);
-  const std::size_t start = (slash == std::string::npos || slash >= end) ? 0 : slash + 1;
+  std::size_t start = end;
+  while (start > 0 && !is_separator(path[start - 1])) --start;
   const std::string name = path.substr(start, end - start);
   if (end == 0 || name == "." || name == "..") return {"", ""};
+  if (kDrives && start == 0 && name.size() == 2 && name[1] == ':') return {"", ""};
   std::size_t dir_end = start;
-  while (dir_end > 1 && path[dir_end - 1] == '/') --dir_end;
+  while (dir_end > 1 && is_separator(path[dir_end - 1])) --dir_end;
   std::string dir = path.substr(0, dir_end);
   if (dir.empty()) dir = ".";
   return {dir, name};
 }
 
 std::string join(const std::string& dir, std::string_view name) {
-  return dir.back() == '/' ? dir + std::string(name) : dir + "/" + std::string(name);
+  return is_separator(dir.back()) ? dir + std::string(name) : dir + kSeparator + std::string(name);
 }
 
 }  // namespace

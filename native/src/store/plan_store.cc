@@ -49,11 +49,12 @@ bool bytes_after(std::string_view a, std::string_view b) {
   });
 }
 
-template <typename Visit>
-void for_each_id(const PlanData& data, Visit visit) {
-  for (const Node& n : data.nodes) visit(n.id);
-  for (const Milestone& m : data.milestones) visit(m.id);
-  for (const Person& p : data.people) visit(p.id);
+// The ids of the nodes, milestones and people of a Contents or a PlanData.
+template <typename Plan, typename Visit>
+void for_each_id(const Plan& plan, Visit&& visit) {
+  for (const Node& n : plan.nodes) visit(n.id);
+  for (const Milestone& m : plan.milestones) visit(m.id);
+  for (const Person& p : plan.people) visit(p.id);
 }
 
 // Every id in the plan, those inside snapshots included: a restore brings
@@ -61,9 +62,7 @@ void for_each_id(const PlanData& data, Visit visit) {
 std::int64_t largest_id_in(const Contents& c) {
   std::int64_t largest = std::numeric_limits<std::int64_t>::min();
   auto visit = [&](std::int64_t id) { largest = std::max(largest, id); };
-  for (const Node& n : c.nodes) visit(n.id);
-  for (const Milestone& m : c.milestones) visit(m.id);
-  for (const Person& p : c.people) visit(p.id);
+  for_each_id(c, visit);
   for (const Snapshot& s : c.snapshots) {
     visit(s.id);
     for_each_id(s.data, visit);
@@ -78,9 +77,7 @@ std::optional<std::string> broken_invariant(const Contents& c) {
   auto visit = [&](std::int64_t id) {
     if (!repeated && !ids.insert(id).second) repeated = id;
   };
-  for (const Node& n : c.nodes) visit(n.id);
-  for (const Milestone& m : c.milestones) visit(m.id);
-  for (const Person& p : c.people) visit(p.id);
+  for_each_id(c, visit);
   for (const Snapshot& s : c.snapshots) visit(s.id);
   if (repeated) return "the id " + std::to_string(*repeated) + " is used more than once";
   if (std::optional<std::int64_t> id = node_in_cycle(c.nodes)) {
