@@ -80,8 +80,6 @@ class JsonReader {
   bool failed() const { return failed_; }
   // The message with " at line L column C".
   std::string message() const;
-  // The message alone.
-  const std::string& bare_message() const { return message_; }
 
   // REQUIRES: the next byte is '"'. Reads through the closing quote; `out` views
   // the input or the reader's scratch buffer, valid until the next read.

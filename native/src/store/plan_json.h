@@ -42,10 +42,13 @@ std::string to_compact_json(bool v);
 // No value: "null".
 std::string compact_null();
 
-// The plan file's bytes: keys and string values must be valid UTF-8. Messages
-// end with " at line L column C".
+// The plan file's bytes: keys and string values must be valid UTF-8 (values of
+// unknown keys are only checked for syntax, however deep). Messages end with
+// " at line L column C". Linear in the size of the text; nothing is kept of a
+// text that fails.
 Result<Contents> read_plan_bytes(std::string_view bytes);
-// The text given to import: as read_plan_bytes (UTF-8 is checked there too).
+// The text given to import: as read_plan_bytes. Such text arrives as a JSON
+// string and so is UTF-8 already; it is checked all the same.
 Result<Contents> read_plan_text(std::string_view text);
 
 // Records inside parsed command arguments. Object members are visited in

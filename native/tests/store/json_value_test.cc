@@ -39,6 +39,32 @@ TEST(JsonValueTest, ParsesEveryKind) {
   EXPECT_TRUE(b[4].is_integer() && b[5].is_integer() && b[9].is_number() && !b[10].is_number());
 }
 
+TEST(JsonValueTest, NumbersRoundToTheNearestDouble) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"0e999999999999999999", 0.0},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"0.0000000000000000000000000000000001e-300", 0.0},
+      {"2.4703282292062328e-324", 5e-324},
+      {"1.7976931348623158e308", 1.7976931348623157e308},
+      {"100000000000000000000000", 1e23},
+      {"-18446744073709551616", -18446744073709551616.0},
+      {"0.1", 0.1},
+  };
+  for (const auto& c : cases) {
+    Result<JsonValue> r = parse_json_value(c.text);
+    ASSERT_TRUE(r.ok()) << c.text << ": " << r.error();
+    ASSERT_TRUE(r.value().is_double()) << c.text;
+    EXPECT_EQ(r.value().as_double(), c.value) << c.text;
+    EXPECT_EQ(std::signbit(r.value().as_double()), std::signbit(c.value)) << c.text;
+  }
+  EXPECT_EQ(parse_json_value("1.7976931348623159e308").error(), "number out of range at line 1 column 22");
+  EXPECT_EQ(parse_json_value("[1e999999999999999999]").error(), "number out of range at line 1 column 21");
+}
+
 TEST(JsonValueTest, LaterDuplicateKeyWins) {
   Result<JsonValue> r = parse_json_value(R"({"k":1,"a":0,"k":2})");
   ASSERT_TRUE(r.ok());
