@@ -1,5 +1,6 @@
 // The desktop shell on GTK 3 and WebKitGTK 4.1.
 #include <gtk/gtk.h>
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <optional>
@@ -373,6 +374,11 @@ class GtkShell : public Application {
       webkit_uri_scheme_response_set_content_type(response, "text/plain");
       webkit_uri_scheme_response_set_status(response, 404, "Not Found");
     }
+    // The type goes into the headers too, where the page's fetch() reads it.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_replace(headers, "Content-Type", file != nullptr ? std::string(file->content_type).c_str()
+                                                                          : "text/plain");
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);

@@ -1,0 +1,202 @@
+// End-to-end tests of the real program through WebKitWebDriver, driving
+// quorvel-automation (the program as shipped, plus automation). Needs a
+// display: run under xvfb-run (make test-window).
+import assert from 'node:assert/strict'
+import { spawn } from 'node:child_process'
+import { mkdtempSync, rmSync } from 'node:fs'
+import { createServer } from 'node:net'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import { after, before, describe, it } from 'node:test'
+
+const binary = process.env.QUORVEL_AUTOMATION_BIN
+const driverPath = process.env.QUORVEL_WEBKIT_DRIVER ?? 'WebKitWebDriver'
+const kAppPage = 'quorvel://localhost/index.html'
+const kTimeoutMs = 30_000
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer()
+    server.once('error', reject)
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address()
+      server.close(() => resolve(port))
+    })
+  })
+}
+
+async function until(what, probe) {
+  const deadline = Date.now() + kTimeoutMs
+  for (;;) {
+    const value = await probe().catch(() => undefined)
+    if (value !== undefined && value !== false) return value
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`)
+    await new Promise((r) => setTimeout(r, 50))
+  }
+}
+
+class Driver {
+  constructor(base) {
+    this.root = join(base, 'root')
+    this.env = {
+      ...process.env,
+      XDG_DATA_HOME: join(base, 'data'),
+      XDG_CACHE_HOME: join(base, 'cache'),
+      XDG_CONFIG_HOME: join(base, 'config'),
+    }
+  }
+
+  async start() {
+    this.port = await freePort()
+    this.process = spawn(driverPath, [`--port=${this.port}`, '--host=local'], { env: this.env, stdio: 'ignore' })
+    await until('the driver', async () => (await this.http('GET', '/status')).value?.ready)
+  }
+
+  async stop() {
+    if (!this.process) return
+    const exited = new Promise((r) => this.process.once('exit', r))
+    this.process.kill('SIGTERM')
+    await exited
+  }
+
+  async http(method, path, body) {
+    const response = await fetch(`http://127.0.0.1:${this.port}${path}`, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(kTimeoutMs),
+    })
+    return response.json()
+  }
+
+  // A session on the program: its window showing the packaged page.
+  async newSession() {
+    const reply = await this.http('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
+    })
+    assert.ok(reply.value?.sessionId, JSON.stringify(reply))
+    const session = new Session(this, reply.value.sessionId)
+    await until('the page', async () => (await session.script('return document.readyState')) === 'complete')
+    return session
+  }
+}
+
+class Session {
+  constructor(driver, id) {
+    this.driver = driver
+    this.id = id
+  }
+
+  async command(method, path, body) {
+    const reply = await this.driver.http(method, `/session/${this.id}${path}`, body)
+    if (reply.value?.error) throw new Error(`${reply.value.error}: ${reply.value.message}`)
+    return reply.value
+  }
+
+  script(source, args = []) {
+    return this.command('POST', '/execute/sync', { script: source, args })
+  }
+
+  // {ok} or {err} of the page's own invoke.
+  invoke(cmd, args = {}) {
+    return this.command('POST', '/execute/async', {
+      script: `const done = arguments[arguments.length - 1];
+        window.__QUORVEL_INTERNALS__.invoke(arguments[0], arguments[1]).then(
+          (ok) => done({ ok }), (err) => done({ err }))`,
+      args: [cmd, args],
+    })
+  }
+
+  url() {
+    return this.command('GET', '/url')
+  }
+
+  close() {
+    return this.driver.http('DELETE', `/session/${this.id}`)
+  }
+}
+
+describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION_BIN is not set' }, () => {
+  let base
+  let driver
+
+  before(async () => {
+    base = mkdtempSync(join(tmpdir(), 'quorvel-webdriver-'))
+    driver = new Driver(base)
+    await driver.start()
+  })
+
+  after(async () => {
+    await driver?.stop()
+    rmSync(base, { recursive: true, force: true })
+  })
+
+  it('serves the packaged page and routes calls like the program', async () => {
+    const session = await driver.newSession()
+    try {
+      assert.equal(await session.url(), kAppPage)
+      assert.equal(await session.script('return document.querySelector("#app") !== null'), true)
+      assert.deepEqual(await session.invoke('app_info'), {
+        ok: {
+          name: 'Quorvel',
+          version: '0.1.0',
+          identifier: 'com.quorvel.app',
+          data_dir: join(base, 'data', 'com.quorvel.app'),
+          debug_build: false,
+        },
+      })
+      assert.deepEqual(await session.invoke('list_Nodes'), { err: 'Command list_Nodes not found' })
+      assert.deepEqual(await session.invoke('plugin:window|set_title', { title: 'x' }), {
+        err: 'plugin:window|set_title not allowed',
+      })
+      assert.deepEqual(await session.invoke('list_nodes'), { ok: [] })
+      // The page's packaged files are there, with their types; others are 404.
+      const served = await session.command('POST', '/execute/async', {
+        script: `const done = arguments[arguments.length - 1];
+          Promise.all(['/favicon.png', '/favicon.ico', '/index.html', '/nope.js'].map((p) =>
+            fetch(p).then((r) => [p, r.status, r.headers.get('content-type')]))).then(done)`,
+        args: [],
+      })
+      assert.deepEqual(served, [
+        ['/favicon.png', 200, 'image/png'],
+        ['/favicon.ico', 200, 'image/x-icon'],
+        ['/index.html', 200, 'text/html'],
+        ['/nope.js', 404, 'text/plain'],
+      ])
+    } finally {
+      await session.close()
+    }
+  })
+
+  it('stays on the app page when told to go to a web address', async () => {
+    const session = await driver.newSession()
+    try {
+      // A loopback address, so nothing could leave the machine either way. The
+      // refused navigation never loads, so the driver gives up after its page-load timeout.
+      await session.command('POST', '/timeouts', { pageLoad: 2000 })
+      await session.command('POST', '/url', { url: 'http://127.0.0.1:9/' }).catch(() => {})
+      assert.equal(await session.url(), kAppPage)
+      await session.script('window.location.href = "http://127.0.0.1:9/elsewhere"')
+      await new Promise((r) => setTimeout(r, 300))
+      assert.equal(await session.url(), kAppPage)
+      assert.deepEqual(await session.invoke('list_nodes'), { ok: [] })
+    } finally {
+      await session.close()
+    }
+  })
+
+  it('keeps local storage across a restart', async () => {
+    const first = await driver.newSession()
+    try {
+      await first.script('localStorage.setItem("quorvel:probe", "kept")')
+    } finally {
+      await first.close()
+    }
+    const second = await driver.newSession()
+    try {
+      assert.equal(await second.script('return localStorage.getItem("quorvel:probe")'), 'kept')
+    } finally {
+      await second.close()
+    }
+  })
+})
