@@ -105,7 +105,10 @@ class Program {
 // Watches the display for the program's top-level window by its title.
 class Display {
  public:
-  Display() : display_(XOpenDisplay(nullptr)) {}
+  Display() : display_(XOpenDisplay(nullptr)) {
+    // Windows come and go while we look; a vanished one is no error.
+    XSetErrorHandler(+[](::Display*, XErrorEvent*) { return 0; });
+  }
   ~Display() {
     if (display_ != nullptr) XCloseDisplay(display_);
   }

@@ -43,6 +43,7 @@ class Driver {
       XDG_DATA_HOME: join(base, 'data'),
       XDG_CACHE_HOME: join(base, 'cache'),
       XDG_CONFIG_HOME: join(base, 'config'),
+      MESA_SHADER_CACHE_DISABLE: 'true',
     }
   }
 
@@ -128,7 +129,8 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
 
   after(async () => {
     await driver?.stop()
-    rmSync(base, { recursive: true, force: true })
+    // The last program may still be exiting and writing its caches.
+    rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
   })
 
   it('serves the packaged page and routes calls like the program', async () => {
@@ -150,6 +152,9 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
         err: 'plugin:window|set_title not allowed',
       })
       assert.deepEqual(await session.invoke('list_nodes'), { ok: [] })
+      // Opens and then closes the web inspector.
+      assert.deepEqual(await session.invoke('toggle_devtools'), { ok: null })
+      assert.deepEqual(await session.invoke('toggle_devtools'), { ok: null })
       // The page's packaged files are there, with their types; others are 404.
       const served = await session.command('POST', '/execute/async', {
         script: `const done = arguments[arguments.length - 1];
@@ -175,6 +180,9 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
       // refused navigation never loads, so the driver gives up after its page-load timeout.
       await session.command('POST', '/timeouts', { pageLoad: 2000 })
       await session.command('POST', '/url', { url: 'http://127.0.0.1:9/' }).catch(() => {})
+      assert.equal(await session.url(), kAppPage)
+      // What a dropped file would do: open it in place of the page.
+      await session.command('POST', '/url', { url: 'file:///etc/hostname' }).catch(() => {})
       assert.equal(await session.url(), kAppPage)
       await session.script('window.location.href = "http://127.0.0.1:9/elsewhere"')
       await new Promise((r) => setTimeout(r, 300))

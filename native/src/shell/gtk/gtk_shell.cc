@@ -336,6 +336,10 @@ class GtkShell : public Application {
     g_signal_connect(view, "print", G_CALLBACK(&GtkShell::on_print), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(&GtkShell::on_create), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    if (config_.allow_automation) {
+      // A WebDriver session that ends closes its browsing context: end the program.
+      g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+    }
 
     window_ = std::make_unique<GtkShellWindow>(config_.window.label, window, view);
     dialogs_.set_parent(GTK_WINDOW(window));
