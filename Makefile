@@ -65,8 +65,9 @@ test-e2e: build
 
 test: test-native test-window test-web test-e2e
 
+# startup_bench opens windows, so every benchmark runs under a virtual display.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; xvfb-run -a -s "-screen 0 1280x1024x24" $$b; done
 
 clean:
 	rm -rf build web/dist

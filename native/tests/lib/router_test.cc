@@ -202,3 +202,30 @@ TEST(AnswerEnvelopeTest, EscapesMessages) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(ParsePageRequestTest, ReadsNameAndArguments) {
+  auto request = parse_page_request(R"({"cmd":"delete_node","args":{"id":3}})");
+  ASSERT_TRUE(request.ok()) << request.error();
+  EXPECT_EQ(request.value().cmd, "delete_node");
+  ASSERT_NE(request.value().args.find("id"), nullptr);
+  EXPECT_EQ(request.value().args.find("id")->as_int(), 3);
+
+  auto bare = parse_page_request(R"({"cmd":"list_nodes"})");
+  ASSERT_TRUE(bare.ok());
+  EXPECT_TRUE(bare.value().args.is_object());
+}
+
+TEST(ParsePageRequestTest, RefusesWhatIsNoRequest) {
+  for (const char* text : {R"({"args":{}})", R"({"cmd":3})", "[]", "\"list_nodes\""}) {
+    EXPECT_EQ(parse_page_request(text).error(), "invalid request: expected an object with a string \"cmd\"") << text;
+  }
+  auto broken = parse_page_request("{");
+  ASSERT_FALSE(broken.ok());
+  EXPECT_EQ(broken.error().rfind("invalid request: ", 0), 0u) << broken.error();
+}
+
+}  // namespace
+}  // namespace quorvel

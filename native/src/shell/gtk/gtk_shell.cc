@@ -11,6 +11,7 @@
 #include "lib/router.h"
 #include "lib/setup.h"
 #include "shell/gtk/bridge_script.h"
+#include "shell/gtk/file_patterns.h"
 #include "shell/shell.h"
 
 namespace quorvel::shell {
@@ -45,24 +46,6 @@ std::string path_as_utf8(const char* filename) {
   std::string out(utf8);
   g_free(utf8);
   return out;
-}
-
-// "*.[jJ][sS][oO][nN]": GTK 3 patterns are case-sensitive.
-std::string any_case_pattern(std::string_view extension) {
-  std::string pattern = "*.";
-  for (char c : extension) {
-    const char lower = g_ascii_tolower(c);
-    const char upper = g_ascii_toupper(c);
-    if (lower == upper) {
-      pattern += c;
-    } else {
-      pattern += '[';
-      pattern += lower;
-      pattern += upper;
-      pattern += ']';
-    }
-  }
-  return pattern;
 }
 
 void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
