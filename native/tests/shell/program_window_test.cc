@@ -44,14 +44,16 @@ void write_all(const fs::path& path, const std::string& text) {
 // The program started with its own XDG folders and its standard error in a file.
 class Program {
  public:
-  Program(const fs::path& base, std::vector<std::string> args = {}) : stderr_path_(base / "stderr.txt") {
+  Program(const fs::path& base, std::vector<std::string> args = {}, bool with_display = true)
+      : stderr_path_(base / "stderr.txt") {
     std::vector<std::string> env_strings = {"XDG_DATA_HOME=" + (base / "data").string(),
                                             "XDG_CACHE_HOME=" + (base / "cache").string(),
                                             "XDG_CONFIG_HOME=" + (base / "config").string()};
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry(*e);
+      const bool display = entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0;
       if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_CACHE_HOME=", 0) != 0 &&
-          entry.rfind("XDG_CONFIG_HOME=", 0) != 0) {
+          entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && (with_display || !display)) {
         env_strings.push_back(entry);
       }
     }
@@ -266,6 +268,13 @@ TEST_F(ProgramWindowTest, StartUpFailuresExitWith101AndTheirMessage) {
     EXPECT_EQ(program.stderr_text(), c.message);
     EXPECT_EQ(read_all(base_ / c.prepare_path), c.content);
   }
+}
+
+TEST_F(ProgramWindowTest, WithoutADisplayExitsWith101) {
+  Program program(base_, {}, /*with_display=*/false);
+  EXPECT_EQ(program.wait_exit(kExitTimeout), 101);
+  EXPECT_EQ(program.stderr_text(), "the shell application failed while running: cannot open the display\n");
+  EXPECT_FALSE(fs::exists(data_dir()));
 }
 
 }  // namespace
