@@ -18,6 +18,24 @@ const storedNode = {
   placed_at: '2026-03-02',
 }
 
+const printSettings = {
+  rows: 'all',
+  layout: 'outline',
+  density: 'normal',
+  tier: 'all',
+  days: 'rollup',
+  page_per_phase: false,
+  roles: true,
+  dates: true,
+  notes: false,
+  ticks: true,
+  milestones: true,
+  plan_note: true,
+  part: null,
+  stage: null,
+  who: null,
+}
+
 describe('mappings', () => {
   it('maps a node to the page form with every field', () => {
     expect(api.toPageNode(storedNode)).toStrictEqual({
@@ -52,8 +70,8 @@ describe('mappings', () => {
 
 describe('command client', () => {
   beforeEach(() => {
-  invokeMock.mockReset()
-})
+    invokeMock.mockReset()
+  })
 
   it('sends exactly the argument keys, nulls written out', async () => {
     invokeMock.mockResolvedValue(null)
@@ -65,6 +83,22 @@ describe('command client', () => {
     await api.updatePerson(2, 'Ann', ['qa'], [{ from: '2026-01-01', to: '2026-01-02' }])
     await api.enableAutoSnapshotOnRestore()
     await api.writeTextFile('/tmp/p.json', '{}')
+    await api.deleteNode(3)
+    await api.createMilestone('M', '2026-04-01')
+    await api.updateMilestone(6, 'M2', '2026-04-02')
+    await api.deleteMilestone(6)
+    await api.createPerson('Bo')
+    await api.deletePerson(2)
+    await api.setPlanNote('# N')
+    await api.setPrintSettings(printSettings)
+    await api.setRespectWeekends(true)
+    await api.deleteSnapshot(5)
+    await api.restoreSnapshot(5)
+    await api.setTiers([{ name: 'Epic', short: 'E', note: '' }])
+    await api.exportPlan()
+    await api.importPlan('{}')
+    await api.readTextFile('/tmp/p.json')
+    await api.toggleDevtools()
     expect(invokeMock.mock.calls).toStrictEqual([
       ['create_node', { parentId: null, title: 'T' }],
       ['update_node', { id: 3, title: 'T', roles: [], guesstimateDays: null, note: null, placedAt: null }],
@@ -74,6 +108,22 @@ describe('command client', () => {
       ['update_person', { id: 2, name: 'Ann', roles: ['qa'], blocks: [{ from: '2026-01-01', to: '2026-01-02' }] }],
       ['enable_auto_snapshot_on_restore', {}],
       ['write_text_file', { path: '/tmp/p.json', contents: '{}' }],
+      ['delete_node', { id: 3 }],
+      ['create_milestone', { title: 'M', date: '2026-04-01' }],
+      ['update_milestone', { id: 6, title: 'M2', date: '2026-04-02' }],
+      ['delete_milestone', { id: 6 }],
+      ['create_person', { name: 'Bo' }],
+      ['delete_person', { id: 2 }],
+      ['set_plan_note', { note: '# N' }],
+      ['set_print_settings', { settings: printSettings }],
+      ['set_respect_weekends', { value: true }],
+      ['delete_snapshot', { id: 5 }],
+      ['restore_snapshot', { id: 5 }],
+      ['set_tiers', { tiers: [{ name: 'Epic', short: 'E', note: '' }] }],
+      ['export_plan', {}],
+      ['import_plan', { json: '{}' }],
+      ['read_text_file', { path: '/tmp/p.json' }],
+      ['toggle_devtools', {}],
     ])
   })
 

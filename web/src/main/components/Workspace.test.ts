@@ -208,6 +208,79 @@ describe('Workspace', () => {
   })
 })
 
+const READS = [
+  'list_nodes',
+  'list_milestones',
+  'list_people',
+  'list_snapshots',
+  'list_tiers',
+  'get_respect_weekends',
+  'get_plan_note',
+  'get_auto_snapshot_on_restore',
+  'get_print_settings',
+]
+
+// A handler by its path, as "tree.addChild" or "saveSnapshot".
+function handler(ws: WorkspaceState, path: string): (...args: unknown[]) => unknown {
+  const [group, name] = path.split('.')
+  const member = (ws as unknown as Record<string, unknown>)[group]
+  return (name ? (member as Record<string, unknown>)[name] : member) as (...args: unknown[]) => unknown
+}
+
+describe('events to commands', () => {
+  const tier = { name: 'Epic', short: 'E', note: '' }
+  it.each([
+    ['tree.addChild', [3, 'A'], 'create_node', { parentId: 3, title: 'A' }],
+    ['tree.move', [4, null, 2], 'move_node', { id: 4, parentId: null, index: 2 }],
+    ['tree.delete', [4], 'delete_node', { id: 4 }],
+    ['timeline.addMilestone', ['M', '2026-04-01'], 'create_milestone', { title: 'M', date: '2026-04-01' }],
+    ['timeline.updateMilestone', [6, 'M', '2026-04-02'], 'update_milestone', { id: 6, title: 'M', date: '2026-04-02' }],
+    ['timeline.deleteMilestone', [6], 'delete_milestone', { id: 6 }],
+    ['timeline.updateRespectWeekends', [true], 'set_respect_weekends', { value: true }],
+    ['personFit.addPerson', ['Ann'], 'create_person', { name: 'Ann' }],
+    ['personFit.updatePerson', [2, 'Ann', ['qa'], []], 'update_person', { id: 2, name: 'Ann', roles: ['qa'], blocks: [] }],
+    ['personFit.deletePerson', [2], 'delete_person', { id: 2 }],
+    ['detail.updatePlanNote', [' n '], 'set_plan_note', { note: ' n ' }],
+    ['print.update', [{ rows: 'leaves' }], 'set_print_settings', { settings: { rows: 'leaves' } }],
+    ['history.enableAutoSnapshot', [], 'enable_auto_snapshot_on_restore', {}],
+    ['history.rename', [5, null], 'rename_snapshot', { id: 5, label: null }],
+    ['history.delete', [5], 'delete_snapshot', { id: 5 }],
+    ['history.restore', [5], 'restore_snapshot', { id: 5 }],
+    ['settings.updateTiers', [[tier]], 'set_tiers', { tiers: [tier] }],
+    ['saveSnapshot', [], 'create_snapshot', { label: null }],
+  ])('%s runs %s, then the reads', async (path, args, cmd, sent) => {
+    const backend = fakeBackend()
+    const ws = await mountWorkspace()
+    const before = backend.calls.length
+    await handler(ws, path)(...args)
+    expect(backend.calls.slice(before)).toStrictEqual([[cmd, sent], ...READS.map((r) => [r, {}])])
+  })
+
+  it('sends nothing for a node that is not in the plan', async () => {
+    const backend = fakeBackend()
+    const ws = await mountWorkspace()
+    const before = backend.calls.length
+    await ws.tree.rename(8, 'x')
+    await ws.timeline.reschedule(8, '2026-03-02')
+    expect(backend.calls.slice(before)).toStrictEqual([])
+  })
+
+  it.each([
+    ['tree.openHelp', 'Tree'],
+    ['timeline.openHelp', 'Timeline'],
+    ['personFit.openHelp', 'Person-fit'],
+    ['settings.openHelp', 'Settings'],
+  ])('%s opens help at %s and closes Settings', async (path, category) => {
+    const backend = fakeBackend()
+    const ws = await mountWorkspace()
+    ws.settingsOpen.value = true
+    const before = backend.calls.length
+    handler(ws, path)()
+    expect([ws.helpOpen.value, ws.helpCategory.value, ws.settingsOpen.value]).toStrictEqual([true, category, false])
+    expect(backend.calls.slice(before)).toStrictEqual([])
+  })
+})
+
 describe('panes', () => {
   it('opens help at the asking view, closing Settings, and sizes both panes', async () => {
     fakeBackend()
