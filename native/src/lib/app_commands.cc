@@ -1,8 +1,7 @@
 #include "lib/app_commands.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <optional>
+#include <utility>
 
 #include "store/disk.h"
 #include "store/json_writer.h"
@@ -61,9 +60,15 @@ std::string utf8_lossy(std::string_view text) {
   return out;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+// The system calls stop a path at its first NUL, which would name another
+// file, perhaps the live plan.
+constexpr const char kNulInPath[] = "file name contained an unexpected NUL byte";
+
+bool has_nul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
+// ENOENT, and ERROR_FILE_NOT_FOUND on Windows: the disk layer answers a
+// missing file as none.
+constexpr int kFileNotFound = 2;
 
 }  // namespace
 
@@ -89,23 +94,18 @@ Result<AppInfo> app_info(const Application& app) {
 }
 
 Result<std::string> read_text_file(const std::string& path) {
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return Result<std::string>::error(os_error_text(errno));
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    content.append(buffer, n);
-    if (n < sizeof buffer) break;
-  }
-  // Reading a directory fails here, with EISDIR, not at the open.
-  if (std::ferror(file.get())) return Result<std::string>::error(os_error_text(errno));
-  if (!is_valid_utf8(content)) return Result<std::string>::error("stream did not contain valid UTF-8");
-  return content;
+  if (has_nul(path)) return Result<std::string>::error(kNulInPath);
+  // Through the disk layer, which opens UTF-8 paths and reports the system's
+  // own error numbers on every platform; reading a directory fails there too.
+  Result<std::optional<std::string>> bytes = real_disk().read_file(path);
+  if (!bytes.ok()) return Result<std::string>::error(bytes.error());
+  if (!bytes.value()) return Result<std::string>::error(os_error_text(kFileNotFound));
+  if (!is_valid_utf8(*bytes.value())) return Result<std::string>::error("stream did not contain valid UTF-8");
+  return *std::move(bytes).value();
 }
 
 Status write_text_file(const std::string& path, std::string_view contents) {
+  if (has_nul(path)) return Status::error(kNulInPath);
   return write_atomic(path, contents);
 }
 

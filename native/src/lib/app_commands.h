@@ -27,10 +27,12 @@ std::string to_compact_json(const AppInfo& info);
 Result<AppInfo> app_info(const Application& app);
 
 // The whole file, unchanged, or the system's error text, or "stream did not
-// contain valid UTF-8".
+// contain valid UTF-8". A path holding a NUL byte is refused, as it names no
+// file.
 Result<std::string> read_text_file(const std::string& path);
 
-// Replaces the file through write_atomic and answers its text on failure.
+// Replaces the file through write_atomic and answers its text on failure; a
+// path holding a NUL byte is refused before anything is written.
 Status write_text_file(const std::string& path, std::string_view contents);
 
 // Closes the tools when they are open, otherwise (also when asking fails)

@@ -84,6 +84,8 @@ TEST(ReadTextFileTest, AnswersTheSystemsErrorText) {
       {dir.path(), "Is a directory (os error 21)"},
       {dir.file("utf16/x"), "Not a directory (os error 20)"},
       {"", "No such file or directory (os error 2)"},
+      // Cut at the NUL, the path would name the UTF-16 file.
+      {dir.file("utf16") + std::string("\0.txt", 5), "file name contained an unexpected NUL byte"},
   };
   for (const auto& c : cases) EXPECT_EQ(read_text_file(c.path).error(), c.error) << c.path;
   if (::geteuid() != 0) {
@@ -110,6 +112,13 @@ TEST(WriteTextFileTest, AnswersWriteAtomicsText) {
             "could not create " + dir.file("no/such/dir/.plan.json.tmp") + ": No such file or directory (os error 2)");
   EXPECT_FALSE(testing::file_exists(dir.file("no")));
   EXPECT_EQ(write_text_file(dir.path() + "/..", "x").message(), dir.path() + "/.. has no file name");
+
+  // Cut at the NUL, the path would name the existing plan.json.
+  testing::write_file(dir.file("plan.json"), "live");
+  EXPECT_EQ(write_text_file(dir.file("plan.json") + std::string("\0.bak", 5), "x").message(),
+            "file name contained an unexpected NUL byte");
+  EXPECT_EQ(testing::read_file(dir.file("plan.json")), "live");
+  EXPECT_FALSE(testing::file_exists(dir.file(".plan.json")));
 }
 
 TEST(ResetAppStateTest, AlwaysRefuses) {

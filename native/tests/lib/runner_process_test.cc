@@ -71,6 +71,8 @@ class Runner {
     while (!text.empty()) {
       const ssize_t n = ::write(to_, text.data(), text.size());
       if (n < 0 && errno == EINTR) continue;
+      // A runner that failed start-up may be gone already; its output tells the rest.
+      if (n < 0 && errno == EPIPE) return;
       if (n <= 0) {
         ADD_FAILURE() << "write failed";
         return;
