@@ -195,6 +195,24 @@ describe('Workspace', () => {
     expect(ws.error.value).toBe('no snapshot with id 4')
   })
 
+  it('keeps an accepted import recorded when the reads after it fail', async () => {
+    const backend = fakeBackend()
+    const ws = await mountWorkspace()
+    const answer = invokeMock.getMockImplementation()!
+    invokeMock.mockImplementation(async (cmd: string, args?: Record<string, unknown>) =>
+      cmd === 'plugin:dialog|open' ? '/tmp/in.json' : answer(cmd, args),
+    )
+    ws.settingsOpen.value = true
+    backend.failing.list_people = 'people are unavailable'
+    await ws.settings.openPlan()
+    expect(backend.calls.map((c) => c[0])).toContain('import_plan')
+    expect([ws.importedFromPath.value, ws.settingsOpen.value, ws.error.value]).toStrictEqual([
+      '/tmp/in.json',
+      false,
+      'people are unavailable',
+    ])
+  })
+
   it('keeps chosen print settings when saving them fails', async () => {
     const backend = fakeBackend()
     const ws = await mountWorkspace()
