@@ -249,12 +249,11 @@ bool JsonReader::read_escape() {
 }
 
 bool JsonReader::read_hex4(std::uint32_t& out) {
-  if (text_.size() - pos_ < 4) {
-    pos_ = text_.size();
-    return fail_here(JsonSyntax::kEofWhileParsingString);
-  }
   out = 0;
+  // Digit by digit, so that a bad digit is blamed even where the text ends
+  // before the fourth.
   for (int i = 0; i < 4; ++i) {
+    if (pos_ == text_.size()) return fail_here(JsonSyntax::kEofWhileParsingString);
     int v = hex_value(text_[pos_++]);
     if (v < 0) return fail_here(JsonSyntax::kInvalidEscape);
     out = out * 16 + static_cast<std::uint32_t>(v);

@@ -190,18 +190,18 @@ Result<std::vector<DateRange>> read_date_range_list(const JsonValue& value) {
 }
 
 Result<PrintSettings> read_print_settings_array(const JsonValue& value) {
-  if (!value.is_array()) return read_print_settings_any(value);
   ArgReader reader;
   PrintSettings settings;
-  bool ok = read_array_form(reader, value, settings);
+  bool ok = value.is_array() ? read_array_form(reader, value, settings)
+                             : reader.fail(invalid_type_message(describe_found(value), "struct PrintSettings"));
   return finish(reader, ok, std::move(settings));
 }
 
 Result<PrintSettings> read_print_settings_object(const JsonValue& value) {
-  if (!value.is_object()) return read_print_settings_any(value);
   ArgReader reader;
   PrintSettings settings;
-  bool ok = read_object_form(reader, value, settings);
+  bool ok = value.is_object() ? read_object_form(reader, value, settings)
+                              : reader.fail(invalid_type_message(describe_found(value), "struct PrintSettings"));
   return finish(reader, ok, std::move(settings));
 }
 

@@ -57,8 +57,8 @@ Result<std::vector<Tier>> read_tier_list(const JsonValue& value);
 Result<std::vector<DateRange>> read_date_range_list(const JsonValue& value);
 Result<PrintSettings> read_print_settings_array(const JsonValue& value);
 Result<PrintSettings> read_print_settings_object(const JsonValue& value);
-// Either form; any other value fails with {what} "struct PrintSettings" (as the
-// two above do when given the other kind).
+// Either form; any other value fails with {what} "struct PrintSettings", as
+// each of the two above does with anything but its own kind.
 Result<PrintSettings> read_print_settings_any(const JsonValue& value);
 
 }  // namespace quorvel
