@@ -2,8 +2,8 @@
 // quorvel-automation (the program as shipped, plus automation). Needs a
 // display: run under xvfb-run (make test-window).
 import assert from 'node:assert/strict'
-import { spawn } from 'node:child_process'
-import { mkdtempSync, rmSync } from 'node:fs'
+import { execFileSync, spawn } from 'node:child_process'
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
@@ -79,6 +79,31 @@ class Driver {
     const session = new Session(this, reply.value.sessionId)
     await until('the page', async () => (await session.script('return document.readyState')) === 'complete')
     return session
+  }
+}
+
+// The native dialog titled `title`, once it is on the display; keys go to it
+// as the user would type them (xdotool, through the XTEST extension).
+function dialogWindow(title) {
+  return until(`the dialog "${title}"`, async () =>
+    execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { encoding: 'utf8' })
+      .trim()
+      .split('\n')[0],
+  )
+}
+
+async function typeInto(title, ...keys) {
+  const id = await dialogWindow(title)
+  execFileSync('xdotool', ['windowfocus', '--sync', id, 'key', '--delay', '50', ...keys])
+}
+
+function visibleWindows() {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'quorvel-automation'], { encoding: 'utf8' })
+      .trim()
+      .split('\n').length
+  } catch {
+    return 0
   }
 }
 
@@ -187,6 +212,56 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
       await session.script('window.location.href = "http://127.0.0.1:9/elsewhere"')
       await new Promise((r) => setTimeout(r, 300))
       assert.equal(await session.url(), kAppPage)
+      assert.deepEqual(await session.invoke('list_nodes'), { ok: [] })
+    } finally {
+      await session.close()
+    }
+  })
+
+  it('answers the save and open dialogs with the chosen path or null', async () => {
+    const out = join(base, 'out')
+    mkdirSync(out)
+    const filters = [{ name: 'Quorvel plan', extensions: ['json'] }]
+    const session = await driver.newSession()
+    try {
+      await session.command('POST', '/timeouts', { script: kTimeoutMs })
+      // Accepting the proposed name in the proposed folder.
+      let answer = session.invoke('plugin:dialog|save', { options: { defaultPath: join(out, 'plan.json'), filters } })
+      await typeInto('Save File', 'Return')
+      assert.deepEqual(await answer, { ok: join(out, 'plan.json') })
+
+      // Over an existing file the dialog asks first: replacing answers the path,
+      // declining and then cancelling answers null. Nothing is written either way.
+      writeFileSync(join(out, 'plan.json'), 'old')
+      for (const [keys, expected] of [
+        [['Return'], { ok: join(out, 'plan.json') }],
+        [['Escape', 'Escape'], { ok: null }],
+      ]) {
+        answer = session.invoke('plugin:dialog|save', { options: { defaultPath: join(out, 'plan.json'), filters } })
+        await dialogWindow('Save File')
+        const before = visibleWindows()
+        await typeInto('Save File', 'Return')
+        await until('the overwrite question', async () => visibleWindows() > before)
+        // The question has the focus; the second Escape reaches the chooser behind it.
+        execFileSync('xdotool', ['key', '--delay', '50', keys[0]])
+        if (keys.length > 1) {
+          await until('the question to close', async () => visibleWindows() === before)
+          await typeInto('Save File', keys[1])
+        }
+        assert.deepEqual(await answer, expected)
+      }
+      assert.equal(readFileSync(join(out, 'plan.json'), 'utf8'), 'old')
+
+      // Opening a file in upper case through the json filter.
+      writeFileSync(join(out, 'PLAN.JSON'), '{}')
+      answer = session.invoke('plugin:dialog|open', { options: { defaultPath: join(out, 'PLAN.JSON'), filters } })
+      await typeInto('Open File', 'Return')
+      assert.deepEqual(await answer, { ok: join(out, 'PLAN.JSON') })
+
+      answer = session.invoke('plugin:dialog|open', { options: { filters } })
+      await typeInto('Open File', 'Escape')
+      assert.deepEqual(await answer, { ok: null })
+      // The window stayed live while the dialogs were open.
       assert.deepEqual(await session.invoke('list_nodes'), { ok: [] })
     } finally {
       await session.close()

@@ -120,8 +120,9 @@ class GtkDialogs : public DialogFacility {
   void open(const OpenDialogOptions& options, std::function<void(Chosen)> done) override {
     const GtkFileChooserAction action =
         options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+    const char* fallback = options.directory ? "Open Folder" : "Open File";
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
-        options.title ? options.title->c_str() : nullptr, parent_, action, nullptr, nullptr);
+        options.title ? options.title->c_str() : fallback, parent_, action, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
     gtk_file_chooser_set_select_multiple(chooser, options.multiple);
     add_filters(chooser, options.filters);
@@ -131,7 +132,7 @@ class GtkDialogs : public DialogFacility {
 
   void save(const SaveDialogOptions& options, std::function<void(std::optional<std::string>)> done) override {
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
-        options.title ? options.title->c_str() : nullptr, parent_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+        options.title ? options.title->c_str() : "Save File", parent_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     add_filters(chooser, options.filters);
@@ -147,7 +148,11 @@ class GtkDialogs : public DialogFacility {
                                                                         : GTK_MESSAGE_INFO;
     GtkWidget* dialog = gtk_message_dialog_new(parent_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
                                                GTK_BUTTONS_OK, "%s", options.message.c_str());
-    if (options.title) gtk_window_set_title(GTK_WINDOW(dialog), options.title->c_str());
+    // Untitled messages carry the window's title, the product name.
+    const char* title = options.title ? options.title->c_str()
+                        : parent_ != nullptr ? gtk_window_get_title(parent_)
+                                             : nullptr;
+    if (title != nullptr) gtk_window_set_title(GTK_WINDOW(dialog), title);
     auto* call = new std::function<void()>(std::move(done));
     g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint, gpointer data) {
                        auto* done = static_cast<std::function<void()>*>(data);
