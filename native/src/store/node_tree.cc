@@ -53,10 +53,12 @@ void reindex_children(std::vector<Node>& nodes, std::optional<std::int64_t> pare
 }
 
 std::size_t depth_of(const std::vector<Node>& nodes, std::size_t position) {
-  // A walk longer than the list has met some node twice: a circle.
   std::size_t depth = 0;
   const Node* current = &nodes[position];
-  while (current->parent_id && depth < nodes.size()) {
+  while (current->parent_id) {
+    // Past as many found parents as there are nodes, the walk has met some
+    // node twice. A chain ending in a missing parent reaches nodes.size().
+    if (depth == nodes.size()) return kEndlessDepth;
     ++depth;
     std::optional<std::size_t> parent = find_node(nodes, *current->parent_id);
     if (!parent) break;

@@ -26,9 +26,11 @@ std::vector<std::int64_t> descendants_of(const std::vector<Node>& nodes, std::in
 // ties in list order).
 void reindex_children(std::vector<Node>& nodes, std::optional<std::int64_t> parent);
 
+// The depth of a node whose parent links run in a circle: deeper than any tier.
+constexpr std::size_t kEndlessDepth = static_cast<std::size_t>(-1);
+
 // The number of parent links followed from the node at `position` to a node
-// without a parent or a link naming no node. Parent links that run in a
-// circle give a depth of at least nodes.size().
+// without a parent or a link naming no node; kEndlessDepth on a circle.
 std::size_t depth_of(const std::vector<Node>& nodes, std::size_t position);
 
 // The id of one node whose parent links run in a circle, or none.

@@ -44,12 +44,11 @@ PathParts split_path(const std::string& path) {
   if (kDrives && start == 0 && name.size() == 2 && name[1] == ':') return {"", ""};
   std::size_t dir_end = start;
   while (dir_end > 1 && is_separator(path[dir_end - 1])) --dir_end;
-  std::string dir = path.substr(0, dir_end);
-  if (dir.empty()) dir = ".";
-  return {dir, name};
+  return {dir_end == 0 ? std::string(".") : path.substr(0, dir_end), name};
 }
 
 std::string join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
   return is_separator(dir.back()) ? dir + std::string(name) : dir + kSeparator + std::string(name);
 }
 

@@ -126,8 +126,9 @@ Status PlanStore::locked_status(Op op) {
 }
 
 std::int64_t PlanStore::take_id() {
-  // Wraps rather than overflows; a plan never gets near the end of the range.
-  const std::int64_t last = std::max(contents_.next_id, largest_id_);
+  // Ids are positive even after a hand-edited negative next_id. Wraps rather
+  // than overflows; a plan never gets near the end of the range.
+  const std::int64_t last = std::max({contents_.next_id, largest_id_, std::int64_t{0}});
   const auto id = static_cast<std::int64_t>(static_cast<std::uint64_t>(last) + 1);
   contents_.next_id = id;
   largest_id_ = id;
@@ -151,7 +152,8 @@ Result<Node> PlanStore::create_node(std::optional<std::int64_t> parent_id, std::
       std::optional<std::size_t> parent = find_node(nodes, *parent_id);
       if (!parent) return Result<Node>::error(no_such("node", *parent_id));
       const std::vector<Tier>& tiers = contents_.tiers;
-      if (!tiers.empty() && depth_of(nodes, *parent) + 1 >= tiers.size()) {
+      // The new node's depth is the parent's + 1; it must stay below tiers.size().
+      if (!tiers.empty() && depth_of(nodes, *parent) >= tiers.size() - 1) {
         return Result<Node>::error("cannot create a node deeper than the last configured tier (" +
                                    tiers.back().name + ")");
       }

@@ -45,7 +45,11 @@ TEST(DepthOfTest, CountsLinksAndEndsOnCircles) {
   EXPECT_EQ(depth_of(nodes, 0), 0u);
   EXPECT_EQ(depth_of(nodes, 1), 1u);
   EXPECT_EQ(depth_of(nodes, 2), 1u);
-  EXPECT_GE(depth_of(nodes, 3), nodes.size());
+  EXPECT_EQ(depth_of(nodes, 3), kEndlessDepth);
+  // The deepest a walk gets without a circle: every node in one chain, the
+  // top one naming a missing parent.
+  const std::vector<Node> chain = {node(1, 77, 0), node(2, 1, 0), node(3, 2, 0)};
+  EXPECT_EQ(depth_of(chain, 2), 3u);
 }
 
 TEST(ReindexChildrenTest, NumbersInSiblingOrderKeepingTies) {

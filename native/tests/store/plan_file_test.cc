@@ -24,6 +24,7 @@ TEST(PlanFilePathTest, CreatesTheDataDirectory) {
   EXPECT_TRUE(std::filesystem::is_directory(data));
   EXPECT_FALSE(exists(path.value()));
   EXPECT_TRUE(plan_file_path(resolves_to(data)).ok()) << "an existing directory is fine";
+  EXPECT_EQ(plan_file_path(resolves_to("")).value(), "plan.json") << "an empty directory is the current one";
 }
 
 TEST(PlanFilePathTest, ReportsWhatStandsInTheWay) {

@@ -132,9 +132,9 @@ TEST_F(StoreTest, MoveNodeWithinItsParent) {
 
 TEST_F(StoreTest, MoveNodeToAnotherParentRenumbersBoth) {
   PlanStore& store = open_nodes({node(1, std::nullopt, 0), node(2, 1, 0), node(3, 1, 4), node(4, 1, 9),
-                                 node(5, std::nullopt, 1), node(6, 5, 3), node(7, std::nullopt, 2)});
-  ASSERT_TRUE(store.move_node(3, 5, 0).ok());
-  EXPECT_EQ(shape(), (Shape{"1:-:0", "2:1:0", "3:5:0", "4:1:1", "5:-:1", "6:5:1", "7:-:2"}));
+                                 node(5, std::nullopt, 1), node(6, 5, 3), node(7, std::nullopt, 6)});
+  ASSERT_TRUE(store.move_node(3, 5, 0).ok());  // the top level is neither parent: its gap stays
+  EXPECT_EQ(shape(), (Shape{"1:-:0", "2:1:0", "3:5:0", "4:1:1", "5:-:1", "6:5:1", "7:-:6"}));
   ASSERT_TRUE(store.move_node(7, 2, 99).ok());  // no other children
   EXPECT_EQ(shape(), (Shape{"1:-:0", "2:1:0", "3:5:0", "4:1:1", "5:-:1", "6:5:1", "7:2:0"}));
   ASSERT_TRUE(store.move_node(4, std::nullopt, 1).ok());  // to the top level, between 1 and 5
@@ -172,13 +172,14 @@ TEST_F(StoreTest, MoveIgnoresTheTiersButALaterCreateDoesNot) {
 }
 
 TEST_F(StoreTest, DeleteNodeRemovesTheSubtreeAndRenumbers) {
+  // 7's order leaves a gap: only the deleted node's siblings are renumbered.
   PlanStore& store = open_nodes({node(1, std::nullopt, 0), node(2, 1, 0), node(3, 2, 0), node(4, 1, 1),
-                                 node(5, 3, 0), node(6, 1, 2), node(7, std::nullopt, 1)});
+                                 node(5, 3, 0), node(6, 1, 2), node(7, std::nullopt, 5)});
   EXPECT_EQ(store.delete_node(8).error(), "no node with id 8");
   Result<std::vector<Node>> left = store.delete_node(2);
   ASSERT_TRUE(left.ok());
   EXPECT_EQ(left.value().size(), 4u);
-  EXPECT_EQ(shape(), (Shape{"1:-:0", "4:1:0", "6:1:1", "7:-:1"}));
+  EXPECT_EQ(shape(), (Shape{"1:-:0", "4:1:0", "6:1:1", "7:-:5"}));
   ASSERT_TRUE(store.delete_node(1).ok());
   EXPECT_EQ(shape(), (Shape{"7:-:0"}));
   EXPECT_EQ(saves(), 2);
@@ -237,6 +238,9 @@ TEST_F(StoreTest, NeverHandsOutAnIdInUse) {
   PlanStore& store = open(contents);
   EXPECT_EQ(store.create_node(std::nullopt, "x").value().id, 13);
   EXPECT_EQ(store.create_person("Bo").value().id, 14);
+
+  // Nor one that is not positive: the page takes negative ids for other things.
+  EXPECT_EQ(open_nodes({}, -5).create_milestone("M", "").value().id, 1);
 }
 
 TEST_F(StoreTest, WalksEndOnParentLinksInACircle) {
@@ -251,6 +255,14 @@ TEST_F(StoreTest, WalksEndOnParentLinksInACircle) {
   ASSERT_TRUE(store.delete_node(2).ok());
   EXPECT_EQ(shape(), Shape{});
   ASSERT_TRUE(store.set_tiers({}).ok());
+
+  // A circle is deeper than any number of tiers, more tiers than nodes too;
+  // without tiers there is no limit.
+  contents.tiers = tiers_named({"A", "B", "C", "D", "E", "F", "G", "H"});
+  EXPECT_EQ(open(contents).create_node(2, "x").error(),
+            "cannot create a node deeper than the last configured tier (H)");
+  contents.tiers.clear();
+  EXPECT_TRUE(open(contents).create_node(2, "x").ok());
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ inline Node node(std::int64_t id, std::optional<std::int64_t> parent, std::int32
   n.id = id;
   n.parent_id = parent;
   n.order = order;
-  n.title = title.empty() ? "n" + std::to_string(id) : std::move(title);
+  // Appended rather than "n" + ...: GCC 12 warns falsely (-Wrestrict) on that at -O2.
+  n.title = title.empty() ? std::string("n").append(std::to_string(id)) : std::move(title);
   return n;
 }
 
