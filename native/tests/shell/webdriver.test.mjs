@@ -3,7 +3,7 @@
 // display: run under xvfb-run (make test-window).
 import assert from 'node:assert/strict'
 import { execFileSync, spawn } from 'node:child_process'
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
@@ -278,6 +278,12 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
     const second = await driver.newSession()
     try {
       assert.equal(await second.script('return localStorage.getItem("quorvel:probe")'), 'kept')
+      // Nothing wrote the plan yet; the first change does.
+      const plan = join(base, 'data', 'com.quorvel.app', 'plan.json')
+      assert.equal(existsSync(plan), false)
+      const created = await second.invoke('create_node', { parentId: null, title: 'Build' })
+      assert.equal(created.ok?.title, 'Build')
+      assert.equal(JSON.parse(readFileSync(plan, 'utf8')).nodes[0].title, 'Build')
     } finally {
       await second.close()
     }
