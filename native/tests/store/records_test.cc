@@ -30,7 +30,7 @@ TEST(PlanDataEqualityTest, ComparesEveryPartInOrder) {
       {"empty note versus none", [](PlanData& d) { d.nodes[1].note.reset(); }, false},
       {"empty date versus none", [](PlanData& d) { d.nodes[1].placed_at = ""; }, false},
       {"weekends", [](PlanData& d) { d.respect_weekends = true; }, false},
-      {"plan note", [](PlanData& d) { d.note = "x"; }, false},
+      {"plan note", [](PlanData& d) { d.note += "x"; }, false},
       {"tier short", [](PlanData& d) { d.tiers.push_back(Tier{"Phase", "P", ""}); }, false},
       {"nan", [](PlanData& d) { d.nodes[0].guesstimate_days = std::nan(""); }, false},
   };
