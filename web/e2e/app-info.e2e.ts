@@ -41,4 +41,20 @@ describe('the page against the real dispatcher', () => {
     ])
     expect(app.dialogCalls.map((c) => c.cmd)).toEqual(['plugin:dialog|open', 'plugin:dialog|save'])
   })
+
+  it('restarts on the same data and browser profile', async () => {
+    app = await launchApp()
+    await app.page.locator('.meta').waitFor()
+    await app.page.evaluate(async () => {
+      localStorage.setItem('quorvel:probe', 'kept')
+      await window.__QUORVEL_INTERNALS__!.invoke('create_node', { parentId: null, title: 'Build' })
+    })
+    await app.restart()
+    await app.page.locator('.meta').waitFor()
+    const after = await app.page.evaluate(async () => ({
+      probe: localStorage.getItem('quorvel:probe'),
+      nodes: ((await window.__QUORVEL_INTERNALS__!.invoke('list_nodes', {})) as { title: string }[]).map((n) => n.title),
+    }))
+    expect(after).toEqual({ probe: 'kept', nodes: ['Build'] })
+  })
 })
