@@ -52,6 +52,8 @@ class ScriptReply : public Responder {
   ScriptReply& operator=(const ScriptReply&) = delete;
 
   void send(const Answer& answer) override {
+    if (sent_) return;  // one answer per call, whatever the caller does
+    sent_ = true;
     const std::string text = answer_envelope(answer);
     JSCValue* value = jsc_value_new_string(context_, text.c_str());
     webkit_script_message_reply_return_value(reply_, value);
@@ -61,6 +63,7 @@ class ScriptReply : public Responder {
  private:
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
+  bool sent_ = false;
 };
 
 class GtkShell;
