@@ -31,6 +31,7 @@ describe('the page against the real dispatcher', () => {
         await call('plugin:dialog|save', { options: { defaultPath: 'plan.json' } }),
         await call('list_Nodes'),
         await call('plugin:window|set_title', { title: 'x' }),
+        await call('plugin:dialog|ask', { message: 'x' }),
       ]
     })
     expect(answers).toEqual([
@@ -38,6 +39,7 @@ describe('the page against the real dispatcher', () => {
       { ok: null },
       { err: 'Command list_Nodes not found' },
       { err: 'plugin:window|set_title not allowed' },
+      { err: 'plugin:dialog|ask not allowed' },
     ])
     expect(app.dialogCalls.map((c) => c.cmd)).toEqual(['plugin:dialog|open', 'plugin:dialog|save'])
   })

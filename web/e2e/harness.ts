@@ -25,7 +25,7 @@ export interface AppHandle {
   page: Page
   /** The application data directory; plan.json lives in it. */
   dataDir: string
-  /** Every plugin:dialog|* call the page made, in order. */
+  /** Every plugin:dialog|open, save and message call the page made, in order. */
   dialogCalls: DialogCall[]
   /** The next plugin:dialog|open answers this; null is a cancelled dialog. */
   answerNextOpen(path: string | null): void
@@ -68,6 +68,8 @@ const kContentTypes: Record<string, string> = {
   '.svg': 'image/svg+xml',
   '.json': 'application/json',
 }
+
+const kScriptedDialogs = new Set(['plugin:dialog|open', 'plugin:dialog|save', 'plugin:dialog|message'])
 
 // One runner process; requests are answered one line each, in order.
 class Runner {
@@ -184,7 +186,8 @@ export async function launchApp(opts: LaunchOptions = {}): Promise<AppHandle> {
     await context.exposeBinding('__quorvelHarnessInvoke', async ({ frame }, text: string) => {
       if (new URL(frame.url()).origin !== kOrigin) return JSON.stringify({ err: 'refused: not the app page' })
       const { cmd, args } = JSON.parse(text) as { cmd: string; args: Record<string, unknown> }
-      if (cmd.startsWith('plugin:dialog|')) return JSON.stringify({ ok: dialog(cmd, args ?? {}) })
+      // Only the granted dialogs; the runner refuses the others as the program does.
+      if (kScriptedDialogs.has(cmd)) return JSON.stringify({ ok: dialog(cmd, args ?? {}) })
       return runner.call(text)
     })
     await context.addInitScript(kBridge)

@@ -172,7 +172,7 @@ void Router::dialog(std::string_view name, const Payload& args, Reply reply) con
       if (!chosen || chosen->empty()) return reply(Answer::success("null"));
       std::string json;
       if (multiple) {
-        json = "[";
+        json += '[';
         for (std::size_t i = 0; i < chosen->size(); ++i) {
           if (i > 0) json += ',';
           append_json_string(json, (*chosen)[i]);

@@ -222,9 +222,14 @@ TEST(ParsePageRequestTest, RefusesWhatIsNoRequest) {
   for (const char* text : {R"({"args":{}})", R"({"cmd":3})", "[]", "\"list_nodes\""}) {
     EXPECT_EQ(parse_page_request(text).error(), "invalid request: expected an object with a string \"cmd\"") << text;
   }
-  auto broken = parse_page_request("{");
-  ASSERT_FALSE(broken.ok());
-  EXPECT_EQ(broken.error().rfind("invalid request: ", 0), 0u) << broken.error();
+  // Broken text, nesting deep enough to exhaust a recursive reader's stack,
+  // and text after the object are refused, never half-read.
+  const std::string deep = R"({"cmd":"list_nodes","args":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& text : {std::string("{"), std::string(), deep, std::string(R"({"cmd":"list_nodes"} {})")}) {
+    auto broken = parse_page_request(text);
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error().rfind("invalid request: ", 0), 0u) << broken.error();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict'
 import { execFileSync, spawn } from 'node:child_process'
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { createServer as createHttpServer } from 'node:http'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
@@ -107,6 +108,14 @@ function visibleWindows() {
   }
 }
 
+function windowNames() {
+  return execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'quorvel-automation', 'getwindowname', '%@'], {
+    encoding: 'utf8',
+  })
+    .trim()
+    .split('\n')
+}
+
 class Session {
   constructor(driver, id) {
     this.driver = driver
@@ -180,18 +189,73 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
       // Opens and then closes the web inspector.
       assert.deepEqual(await session.invoke('toggle_devtools'), { ok: null })
       assert.deepEqual(await session.invoke('toggle_devtools'), { ok: null })
-      // The page's packaged files are there, with their types; others are 404.
-      const served = await session.command('POST', '/execute/async', {
+      // index.html as packaged, before the page's script has touched anything.
+      const start = await session.command('POST', '/execute/async', {
         script: `const done = arguments[arguments.length - 1];
-          Promise.all(['/favicon.png', '/favicon.ico', '/index.html', '/nope.js'].map((p) =>
-            fetch(p).then((r) => [p, r.status, r.headers.get('content-type')]))).then(done)`,
+          fetch('/index.html').then((r) => r.text()).then((text) => {
+            const d = new DOMParser().parseFromString(text, 'text/html');
+            const one = (selector) => d.querySelectorAll(selector).length === 1 ? d.querySelector(selector) : null;
+            const script = one('script'), sheet = one('link[rel=stylesheet]');
+            done({
+              lang: d.documentElement.lang,
+              charset: one('meta[charset]')?.getAttribute('charset'),
+              viewport: one('meta[name=viewport]')?.content,
+              icon: [one('link[rel=icon]')?.type, one('link[rel=icon]')?.getAttribute('href')],
+              alternateIcon: one('link[rel="alternate icon"]')?.getAttribute('href'),
+              title: d.title,
+              script: [script?.type, script?.crossOrigin],
+              sheet: [sheet?.crossOrigin],
+              body: d.body.innerHTML.trim(),
+              assets: [script?.getAttribute('src'), sheet?.getAttribute('href')],
+            });
+          })`,
         args: [],
       })
+      const { assets, ...page } = start
+      assert.deepEqual(page, {
+        lang: 'en',
+        charset: 'UTF-8',
+        viewport: 'width=device-width, initial-scale=1.0',
+        icon: ['image/png', '/favicon.png'],
+        alternateIcon: '/favicon.ico',
+        title: 'App',
+        script: ['module', 'anonymous'],
+        sheet: ['anonymous'],
+        body: '<div id="app"></div>',
+      })
+      // The page's packaged files are there, with their types; others are 404.
+      const served = await session.command('POST', '/execute/async', {
+        script: `const [paths, done] = arguments;
+          Promise.all(paths.map(([p, method]) =>
+            fetch(p, { method }).then((r) => [p, method, r.status, r.headers.get('content-type')], (e) => [p, method, String(e)]))).then(done)`,
+        args: [
+          [
+            [assets[0], 'GET'],
+            [assets[1], 'GET'],
+            ['/favicon.png', 'GET'],
+            ['/favicon.ico', 'GET'],
+            ['/index.html', 'GET'],
+            ['/favicon.png?v=2#top', 'GET'],
+            ['/favicon.png', 'HEAD'],
+            ['/assets/../favicon.ico', 'GET'],
+            ['/nope.js', 'GET'],
+            ['/assets', 'GET'],
+            ['/index.html/', 'GET'],
+          ],
+        ],
+      })
       assert.deepEqual(served, [
-        ['/favicon.png', 200, 'image/png'],
-        ['/favicon.ico', 200, 'image/x-icon'],
-        ['/index.html', 200, 'text/html'],
-        ['/nope.js', 404, 'text/plain'],
+        [assets[0], 'GET', 200, 'text/javascript'],
+        [assets[1], 'GET', 200, 'text/css'],
+        ['/favicon.png', 'GET', 200, 'image/png'],
+        ['/favicon.ico', 'GET', 200, 'image/x-icon'],
+        ['/index.html', 'GET', 200, 'text/html'],
+        ['/favicon.png?v=2#top', 'GET', 200, 'image/png'],
+        ['/favicon.png', 'HEAD', 200, 'image/png'],
+        ['/assets/../favicon.ico', 'GET', 200, 'image/x-icon'],
+        ['/nope.js', 'GET', 404, 'text/plain'],
+        ['/assets', 'GET', 404, 'text/plain'],
+        ['/index.html/', 'GET', 404, 'text/plain'],
       ])
     } finally {
       await session.close()
@@ -213,8 +277,54 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
       await new Promise((r) => setTimeout(r, 300))
       assert.equal(await session.url(), kAppPage)
       assert.deepEqual(await session.invoke('list_nodes'), { ok: [] })
+      // The page's own title never becomes the window's.
+      await session.script('document.title = "Moon base — Quorvel"')
+      await new Promise((r) => setTimeout(r, 300))
+      assert.deepEqual(windowNames(), ['Quorvel'])
     } finally {
       await session.close()
+    }
+  })
+
+  it('answers no call from a frame of another origin', async () => {
+    // A loopback page that would post to the channel, had it ever loaded.
+    const requests = []
+    const web = createHttpServer((req, res) => {
+      requests.push(req.url)
+      res.end('<script>window.webkit.messageHandlers.quorvel.postMessage("{}")</script>')
+    })
+    await new Promise((r) => web.listen(0, '127.0.0.1', r))
+    const session = await driver.newSession()
+    try {
+      await session.command('POST', '/timeouts', { script: kTimeoutMs })
+      // Each frame tries to add a node and then reports back to the page; a
+      // frame of the page's own origin shows that reports do arrive.
+      const attempt = `const ch = window.webkit && window.webkit.messageHandlers.quorvel;
+        Promise.resolve(ch && ch.postMessage(JSON.stringify({ cmd: 'create_node', args: { parentId: null, title: 'x' } })))
+          .then((r) => parent.postMessage('answered ' + r, '*'), (e) => parent.postMessage('failed ' + e, '*'))`
+      const reports = await session.command('POST', '/execute/async', {
+        script: `const [attempt, web, done] = arguments;
+          const reports = [];
+          window.addEventListener('message', (e) => reports.push(String(e.data)));
+          const script = '<script>' + attempt + '<' + '/script>';
+          for (const [attribute, value] of [['srcdoc', script], ['src', 'data:text/html,' + encodeURIComponent(script)], ['src', web]]) {
+            const frame = document.createElement('iframe');
+            frame.setAttribute('sandbox', 'allow-scripts');
+            frame.setAttribute(attribute, value);
+            document.body.appendChild(frame);
+          }
+          const own = document.createElement('iframe');
+          document.body.appendChild(own);
+          own.contentWindow.eval('parent.postMessage("own origin", "*")');
+          setTimeout(() => done(reports), 1500)`,
+        args: [attempt, `http://127.0.0.1:${web.address().port}/`],
+      })
+      assert.deepEqual(reports, ['own origin'])
+      assert.deepEqual(requests, [])
+      assert.deepEqual(await session.invoke('list_nodes'), { ok: [] })
+    } finally {
+      await session.close()
+      web.close()
     }
   })
 
