@@ -96,7 +96,19 @@ class JsonReader {
   // After the top value: only white space may follow.
   bool finish();
 
-  // Containers. The caller has consumed the "[" or "{" (and counted its depth).
+  // Consumes the peeked "[" or "{", one level deeper; refuses past the
+  // recursion limit. `leave` answers true so callers can chain it.
+  bool enter() {
+    if (++depth_ >= kDepthLimit) return fail_peek(JsonSyntax::kRecursionLimitExceeded);
+    ++pos_;
+    return true;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+
+  // Containers. The caller has consumed the "[" or "{" (see `enter`).
   // Each call finds whether another element (member) follows: `more` true
   // with the index at the element's first byte (after the key and colon), or
   // false with the index at the closing bracket, which `close()` consumes.
@@ -123,8 +135,11 @@ class JsonReader {
   // the index after it; `integer` tells whether it had no fraction or exponent.
   bool scan_number(bool& integer);
 
+  static constexpr int kDepthLimit = 128;
+
   std::string_view text_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
   std::string scratch_;
   bool failed_ = false;
   std::string message_;

@@ -7,7 +7,9 @@ namespace {
 // Recursive, but never deeper than the recursion limit.
 class ValueParser {
  public:
-  explicit ValueParser(JsonReader& reader) : r_(reader) {}
+  explicit ValueParser(std::string_view text) : r_(text) {}
+
+  JsonReader& json() { return r_; }
 
   bool parse(JsonValue& out) {
     int c = r_.peek();
@@ -34,8 +36,8 @@ class ValueParser {
         out = JsonValue(std::string(s));
         return true;
       }
-      case '[': return enter() && parse_array(out) && leave();
-      case '{': return enter() && parse_object(out) && leave();
+      case '[': return r_.enter() && parse_array(out) && r_.leave();
+      case '{': return r_.enter() && parse_object(out) && r_.leave();
       default:
         if (c == '-' || (c >= '0' && c <= '9')) return parse_number(out);
         return r_.fail_peek(JsonSyntax::kExpectedSomeValue);
@@ -43,17 +45,6 @@ class ValueParser {
   }
 
  private:
-  static constexpr int kDepthLimit = 128;
-
-  bool enter() {
-    if (++depth_ >= kDepthLimit) return r_.fail_peek(JsonSyntax::kRecursionLimitExceeded);
-    r_.advance();
-    return true;
-  }
-  bool leave() {
-    --depth_;
-    return true;
-  }
 
   bool parse_number(JsonValue& out) {
     JsonNumber n;
@@ -97,17 +88,16 @@ class ValueParser {
     return true;
   }
 
-  JsonReader& r_;
-  int depth_ = 0;
+  JsonReader r_;
 };
 
 }  // namespace
 
 Result<JsonValue> parse_json_value(std::string_view text) {
-  JsonReader reader(text);
+  ValueParser parser(text);
   JsonValue value;
-  if (!ValueParser(reader).parse(value) || !reader.finish()) {
-    return Result<JsonValue>::error(reader.message());
+  if (!parser.parse(value) || !parser.json().finish()) {
+    return Result<JsonValue>::error(parser.json().message());
   }
   return value;
 }

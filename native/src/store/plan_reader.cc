@@ -106,25 +106,14 @@ class PlanReader {
   template <typename R>
   bool read_record(R& out) {
     int c = r_.peek();
-    if (c == '{') return enter() && read_object_form(out) && leave();
-    if (c == '[') return enter() && read_array_form(out) && leave();
+    if (c == '{') return r_.enter() && read_object_form(out) && r_.leave();
+    if (c == '[') return r_.enter() && read_array_form(out) && r_.leave();
     return invalid_type(c, Shape<R>::kStructName);
   }
 
  private:
-  static constexpr int kDepthLimit = 128;
-
   static bool starts_number(int c) { return c == '-' || (c >= '0' && c <= '9'); }
 
-  bool enter() {
-    if (++depth_ >= kDepthLimit) return r_.fail_peek(JsonSyntax::kRecursionLimitExceeded);
-    r_.advance();
-    return true;
-  }
-  bool leave() {
-    --depth_;
-    return true;
-  }
 
   template <typename T>
   bool read_integer(T& out, std::string_view what) {
@@ -200,7 +189,7 @@ class PlanReader {
   bool read_list(std::vector<T>& out, ReadElement read_element) {
     int c = r_.peek();
     if (c != '[') return invalid_type(c, "a sequence");
-    if (!enter()) return false;
+    if (!r_.enter()) return false;
     out.clear();
     bool first = true;
     for (;;) {
@@ -211,7 +200,7 @@ class PlanReader {
       if (!read_element(out.back())) return false;
     }
     r_.close();
-    return leave();
+    return r_.leave();
   }
 
   template <typename R>
@@ -274,7 +263,6 @@ class PlanReader {
   }
 
   JsonReader r_;
-  int depth_ = 0;
 };
 
 template <>
