@@ -173,43 +173,46 @@ Result<T> finish(ArgReader& reader, bool ok, T value) {
   return value;
 }
 
-}  // namespace
-
-Result<std::vector<Tier>> read_tier_list(const JsonValue& value) {
+template <typename R>
+Result<std::vector<R>> read_record_list(const JsonValue& value) {
   ArgReader reader;
-  std::vector<Tier> tiers;
-  bool ok = reader.read_list(value, tiers);
-  return finish(reader, ok, std::move(tiers));
+  std::vector<R> records;
+  bool ok = reader.read_list(value, records);
+  return finish(reader, ok, std::move(records));
 }
 
-Result<std::vector<DateRange>> read_date_range_list(const JsonValue& value) {
+enum class Form { kAny, kArray, kObject };
+
+// A record in either form, or only the one: the other is then blamed like
+// any value that is no record.
+template <typename R>
+Result<R> read_one_record(const JsonValue& value, Form form) {
   ArgReader reader;
-  std::vector<DateRange> blocks;
-  bool ok = reader.read_list(value, blocks);
-  return finish(reader, ok, std::move(blocks));
+  R record;
+  bool refused = (form == Form::kArray && !value.is_array()) || (form == Form::kObject && !value.is_object());
+  bool ok = refused ? reader.fail(invalid_type_message(describe_found(value), ArgShape<R>::kStructName))
+                    : reader.read_record(value, record);
+  return finish(reader, ok, std::move(record));
+}
+
+}  // namespace
+
+Result<std::vector<Tier>> read_tier_list(const JsonValue& value) { return read_record_list<Tier>(value); }
+
+Result<std::vector<DateRange>> read_date_range_list(const JsonValue& value) {
+  return read_record_list<DateRange>(value);
 }
 
 Result<PrintSettings> read_print_settings_array(const JsonValue& value) {
-  ArgReader reader;
-  PrintSettings settings;
-  bool ok = value.is_array() ? read_array_form(reader, value, settings)
-                             : reader.fail(invalid_type_message(describe_found(value), "struct PrintSettings"));
-  return finish(reader, ok, std::move(settings));
+  return read_one_record<PrintSettings>(value, Form::kArray);
 }
 
 Result<PrintSettings> read_print_settings_object(const JsonValue& value) {
-  ArgReader reader;
-  PrintSettings settings;
-  bool ok = value.is_object() ? read_object_form(reader, value, settings)
-                              : reader.fail(invalid_type_message(describe_found(value), "struct PrintSettings"));
-  return finish(reader, ok, std::move(settings));
+  return read_one_record<PrintSettings>(value, Form::kObject);
 }
 
 Result<PrintSettings> read_print_settings_any(const JsonValue& value) {
-  ArgReader reader;
-  PrintSettings settings;
-  bool ok = reader.read_record(value, settings);
-  return finish(reader, ok, std::move(settings));
+  return read_one_record<PrintSettings>(value, Form::kAny);
 }
 
 }  // namespace quorvel
