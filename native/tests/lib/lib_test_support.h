@@ -1,14 +1,9 @@
 #ifndef QUORVEL_TESTS_LIB_LIB_TEST_SUPPORT_H_
 #define QUORVEL_TESTS_LIB_LIB_TEST_SUPPORT_H_
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -19,42 +14,9 @@
 #include "store/json_value.h"
 #include "store/plan_file.h"
 #include "store/plan_store.h"
+#include "support/temp_dir.h"
 
 namespace quorvel::testing {
-
-// A fresh directory under the system's temporary folder, removed with its
-// contents at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-lib-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 inline bool file_exists(const std::string& path) { return std::ifstream(path).good(); }
 

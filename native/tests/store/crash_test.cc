@@ -11,7 +11,7 @@
 #include "store/plan_file.h"
 #include "store/plan_json.h"
 #include "store/plan_store.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quorvel {
 namespace {
@@ -35,7 +35,7 @@ constexpr int kKills = 40;
 }
 
 TEST(CrashTest, AKilledSaveLeavesACompletePlan) {
-  TempDir dir;
+  testing::TempDir dir;
   const std::string path = dir.file("plan.json");
   Contents plan;
   for (int i = 1; i <= kNodes; ++i) {

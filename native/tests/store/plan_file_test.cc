@@ -6,7 +6,7 @@
 
 #include "store/plan_json.h"
 #include "store/plan_store.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quorvel {
 namespace {
@@ -16,20 +16,20 @@ DataDirResolver resolves_to(std::string dir) {
 }
 
 TEST(PlanFilePathTest, CreatesTheDataDirectory) {
-  TempDir dir;
+  testing::TempDir dir;
   const std::string data = dir.file("share/com.quorvel.app");
   Result<std::string> path = plan_file_path(resolves_to(data));
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(path.value(), data + "/plan.json");
   EXPECT_TRUE(std::filesystem::is_directory(data));
-  EXPECT_FALSE(exists(path.value()));
+  EXPECT_FALSE(std::filesystem::exists(path.value()));
   EXPECT_TRUE(plan_file_path(resolves_to(data)).ok()) << "an existing directory is fine";
   EXPECT_EQ(plan_file_path(resolves_to("")).value(), "plan.json") << "an empty directory is the current one";
 }
 
 TEST(PlanFilePathTest, ReportsWhatStandsInTheWay) {
-  TempDir dir;
-  write_whole(dir.file("file"), "");
+  testing::TempDir dir;
+  testing::write_file(dir.file("file"), "");
   const struct {
     std::string data;
     std::string error;
@@ -43,13 +43,13 @@ TEST(PlanFilePathTest, ReportsWhatStandsInTheWay) {
 }
 
 TEST(PlanFileTest, FirstStartHasNoFileUntilTheFirstChange) {
-  TempDir dir;
+  testing::TempDir dir;
   const std::string path = plan_file_path(resolves_to(dir.file("app"))).value();
   PlanFile file(path);
   Result<Contents> loaded = file.load();
   ASSERT_TRUE(loaded.ok()) << loaded.error();
   EXPECT_EQ(write_contents_pretty(loaded.value()), write_contents_pretty(Contents{}));
-  EXPECT_FALSE(exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path));
 
   PlanStore store(std::move(file), std::move(loaded.value()));
   ASSERT_TRUE(store.create_node(std::nullopt, "First").ok());
@@ -62,14 +62,14 @@ TEST(PlanFileTest, FirstStartHasNoFileUntilTheFirstChange) {
 
 TEST(PlanFileTest, LoadsMinimalFilesAsTheDefaultPlan) {
   for (const std::string text : {"{}", "[]", " {\n}\n"}) {
-    TempDir dir;
-    write_whole(dir.file("plan.json"), text);
+    testing::TempDir dir;
+    testing::write_file(dir.file("plan.json"), text);
     PlanFile file(dir.file("plan.json"));
     Result<Contents> loaded = file.load();
     ASSERT_TRUE(loaded.ok()) << text << ": " << loaded.error();
     PlanStore store(std::move(file), std::move(loaded.value()));
     ASSERT_TRUE(store.set_respect_weekends(false).ok());
-    const std::string saved = read_whole(dir.file("plan.json"));
+    const std::string saved = testing::read_file(dir.file("plan.json"));
     EXPECT_EQ(saved, write_contents_pretty(Contents{})) << text;
     EXPECT_EQ(saved.size(), 539u);
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 28);
@@ -77,8 +77,8 @@ TEST(PlanFileTest, LoadsMinimalFilesAsTheDefaultPlan) {
 }
 
 TEST(PlanFileTest, KeepsTheFormatVersionItFinds) {
-  TempDir dir;
-  write_whole(dir.file("plan.json"), R"({"schema_version": 7, "next_id": 3})");
+  testing::TempDir dir;
+  testing::write_file(dir.file("plan.json"), R"({"schema_version": 7, "next_id": 3})");
   PlanFile file(dir.file("plan.json"));
   Result<Contents> loaded = file.load();
   ASSERT_TRUE(loaded.ok()) << loaded.error();
@@ -89,15 +89,15 @@ TEST(PlanFileTest, KeepsTheFormatVersionItFinds) {
   expected.schema_version = 7;
   expected.next_id = 4;
   expected.milestones = {{4, "M", ""}};
-  EXPECT_EQ(read_whole(dir.file("plan.json")), write_contents_pretty(expected));
+  EXPECT_EQ(testing::read_file(dir.file("plan.json")), write_contents_pretty(expected));
 }
 
 TEST(PlanFileTest, RefusesFilesThatAreNoPlan) {
-  TempDir dir;
+  testing::TempDir dir;
   const std::string path = dir.file("plan.json");
-  write_whole(path, "");
+  testing::write_file(path, "");
   EXPECT_EQ(PlanFile(path).load().error(), path + " is corrupt: EOF while parsing a value at line 1 column 0");
-  write_whole(path, "\xEF\xBB\xBF{}");
+  testing::write_file(path, "\xEF\xBB\xBF{}");
   EXPECT_EQ(PlanFile(path).load().error(), path + " is corrupt: expected value at line 1 column 1");
 
   std::filesystem::remove(path);
@@ -106,17 +106,17 @@ TEST(PlanFileTest, RefusesFilesThatAreNoPlan) {
 }
 
 TEST(PlanFileTest, AFailedSaveIsWrittenByTheNextOne) {
-  TempDir dir;
+  testing::TempDir dir;
   const std::string path = dir.file("plan.json");
   PlanStore store(PlanFile(path), Contents{});
   ASSERT_TRUE(store.create_node(std::nullopt, "Saved").ok());
-  const std::string before = read_whole(path);
+  const std::string before = testing::read_file(path);
 
   // A directory at a temporary file's path: it cannot be created.
   std::filesystem::create_directory(dir.file(".plan.json.tmp"));
   EXPECT_EQ(store.create_node(std::nullopt, "Unsaved").error(),
             "could not create " + dir.file(".plan.json.tmp") + ": Is a directory (os error 21)");
-  EXPECT_EQ(read_whole(path), before);
+  EXPECT_EQ(testing::read_file(path), before);
   EXPECT_EQ(store.list_nodes().value().size(), 2u);
 
   std::filesystem::remove(dir.file(".plan.json.tmp"));

@@ -10,7 +10,7 @@
 
 #include "fake_disk.h"
 #include "store/plan_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quorvel {
 namespace {
@@ -89,10 +89,10 @@ class CountingDisk : public Disk {
 };
 
 TEST(WriteAtomicTest, GivesUpOnATargetThatCannotBeReplaced) {
-  TempDir dir;
+  testing::TempDir dir;
   const std::string target = dir.file("plan.json");
   std::filesystem::create_directory(target);
-  write_whole(target + "/inside", "kept");
+  testing::write_file(target + "/inside", "kept");
 
   CountingDisk disk;
   const auto start = std::chrono::steady_clock::now();
@@ -104,32 +104,32 @@ TEST(WriteAtomicTest, GivesUpOnATargetThatCannotBeReplaced) {
   EXPECT_EQ(disk.renames, 5);
   EXPECT_EQ(disk.sleeps, (std::vector<int>{20, 40, 60, 80, 100}));
   EXPECT_GE(waited, std::chrono::milliseconds(300));
-  EXPECT_FALSE(exists(dir.file(".plan.json.tmp")));
-  EXPECT_EQ(read_whole(target + "/inside"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(dir.file(".plan.json.tmp")));
+  EXPECT_EQ(testing::read_file(target + "/inside"), "kept");
 }
 
 TEST(WriteAtomicTest, ReplacesTheWholeFile) {
-  TempDir dir;
+  testing::TempDir dir;
   const std::string target = dir.file("plan.json");
-  write_whole(target, "an older and longer content");
+  testing::write_file(target, "an older and longer content");
   ASSERT_TRUE(write_atomic(target, "new").ok());
-  EXPECT_EQ(read_whole(target), "new");
+  EXPECT_EQ(testing::read_file(target), "new");
   ASSERT_TRUE(write_atomic(target, "").ok());
-  EXPECT_TRUE(exists(target));
-  EXPECT_EQ(read_whole(target), "");
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(testing::read_file(target), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(WriteAtomicTest, ReusesALeftoverTemporaryFile) {
-  TempDir dir;
-  write_whole(dir.file(".plan.json.tmp"), "a leftover from a failed write, longer than the new text");
+  testing::TempDir dir;
+  testing::write_file(dir.file(".plan.json.tmp"), "a leftover from a failed write, longer than the new text");
   ASSERT_TRUE(write_atomic(dir.file("plan.json"), "new").ok());
-  EXPECT_EQ(read_whole(dir.file("plan.json")), "new");
-  EXPECT_FALSE(exists(dir.file(".plan.json.tmp")));
+  EXPECT_EQ(testing::read_file(dir.file("plan.json")), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir.file(".plan.json.tmp")));
 }
 
 TEST(WriteAtomicTest, FailsToCreateInAMissingFolder) {
-  TempDir dir;
+  testing::TempDir dir;
   const std::string target = dir.file("missing/plan.json");
   EXPECT_EQ(write_atomic(target, "x").message(),
             "could not create " + dir.file("missing/.plan.json.tmp") + ": No such file or directory (os error 2)");
@@ -137,24 +137,24 @@ TEST(WriteAtomicTest, FailsToCreateInAMissingFolder) {
 }
 
 TEST(WriteAtomicTest, WritesABareFileNameIntoTheCurrentDirectory) {
-  TempDir dir;
+  testing::TempDir dir;
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   CountingDisk disk;
   Status status = write_atomic(disk, "bare.json", "text");
   std::filesystem::current_path(before);
   ASSERT_TRUE(status.ok()) << status.message();
-  EXPECT_EQ(read_whole(dir.file("bare.json")), "text");
-  EXPECT_FALSE(exists(dir.file(".bare.json.tmp")));
+  EXPECT_EQ(testing::read_file(dir.file("bare.json")), "text");
+  EXPECT_FALSE(std::filesystem::exists(dir.file(".bare.json.tmp")));
 }
 
 // A disk that fills up half-way: the save runs in a child process whose
 // files may not grow past a few bytes, with the signal for that ignored so
 // that the write fails instead of killing it.
 TEST(WriteAtomicTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
-  TempDir dir;
+  testing::TempDir dir;
   const std::string target = dir.file("plan.json");
-  write_whole(target, "old plan");
+  testing::write_file(target, "old plan");
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
   const pid_t child = ::fork();
@@ -180,9 +180,9 @@ TEST(WriteAtomicTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
 
   const std::string tmp = dir.file(".plan.json.tmp");
   EXPECT_EQ(message, "could not write " + tmp + ": File too large (os error 27)");
-  EXPECT_EQ(read_whole(target), "old plan");
-  ASSERT_TRUE(exists(tmp));
-  EXPECT_EQ(read_whole(tmp), std::string(100, 'n'));
+  EXPECT_EQ(testing::read_file(target), "old plan");
+  ASSERT_TRUE(std::filesystem::exists(tmp));
+  EXPECT_EQ(testing::read_file(tmp), std::string(100, 'n'));
 }
 
 }  // namespace
