@@ -3,7 +3,10 @@
 import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
+import type { StoredNode } from '../src/main/plan/types'
 import { launchApp, type AppHandle, type LaunchOptions } from './harness'
+
+export { READS } from '../src/main/testing/reads'
 
 export interface RecordedCall {
   cmd: string
@@ -76,33 +79,10 @@ export function value<T>(page: Page, name: string): Promise<T> {
   }, name) as Promise<T>
 }
 
-export const READS = [
-  'list_nodes',
-  'list_milestones',
-  'list_people',
-  'list_snapshots',
-  'list_tiers',
-  'get_respect_weekends',
-  'get_plan_note',
-  'get_auto_snapshot_on_restore',
-  'get_print_settings',
-]
-
-export interface SeedNode {
-  id: number
-  parent_id: number | null
-  order: number
-  title: string
-  roles: string[]
-  guesstimate_days: number | null
-  note: string | null
-  placed_at: string | null
-}
-
 // A plan with `count` nodes (ten top-level branches, the rest leaves under
 // them) and `snapshots` copies of it in its history.
 export function seedPlan(count: number, snapshots: number, note = ''): Record<string, unknown> {
-  const nodes: SeedNode[] = []
+  const nodes: StoredNode[] = []
   const branches = Math.min(10, count)
   for (let i = 1; i <= count; i++) {
     const top = i <= branches

@@ -4,19 +4,9 @@ vi.mock('./api/invoke', () => ({ invoke: vi.fn() }))
 
 import { invoke } from './api/invoke'
 import { createRunner, emptyPlanState, exportPlanToFile, importPlanFromFile, planReads, type PlanState } from './runner'
+import { READS } from './testing/reads'
 
 const invokeMock = vi.mocked(invoke)
-const READS = [
-  'list_nodes',
-  'list_milestones',
-  'list_people',
-  'list_snapshots',
-  'list_tiers',
-  'get_respect_weekends',
-  'get_plan_note',
-  'get_auto_snapshot_on_restore',
-  'get_print_settings',
-]
 
 // Answers every read of an empty plan; `failing` maps names to messages.
 function backend(answers: Record<string, unknown> = {}, failing: Record<string, string> = {}) {

@@ -7,24 +7,15 @@ import { invoke } from '../api/invoke'
 import { i18n } from '../i18n'
 import Workspace from './Workspace.vue'
 import { helpPaneInitialWidth, type WorkspaceState } from '../composables/useWorkspace'
+import type { StoredNode } from '../plan/types'
+import { READS } from '../testing/reads'
 
 const invokeMock = vi.mocked(invoke)
-
-interface Stored {
-  id: number
-  parent_id: number | null
-  order: number
-  title: string
-  roles: string[]
-  guesstimate_days: number | null
-  note: string | null
-  placed_at: string | null
-}
 
 // A small in-memory native side; `hold` keeps update_node answers back until released.
 function fakeBackend() {
   const plan = {
-    nodes: [] as Stored[],
+    nodes: [] as StoredNode[],
     note: '',
     snapshots: [] as unknown[],
     print: { rows: 'all' } as Record<string, unknown>,
@@ -225,18 +216,6 @@ describe('Workspace', () => {
     expect(ws.printSettings.value).toStrictEqual({ rows: 'all' })
   })
 })
-
-const READS = [
-  'list_nodes',
-  'list_milestones',
-  'list_people',
-  'list_snapshots',
-  'list_tiers',
-  'get_respect_weekends',
-  'get_plan_note',
-  'get_auto_snapshot_on_restore',
-  'get_print_settings',
-]
 
 // A handler by its path, as "tree.addChild" or "saveSnapshot".
 function handler(ws: WorkspaceState, path: string): (...args: unknown[]) => unknown {
