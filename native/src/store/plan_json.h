@@ -32,9 +32,6 @@ std::string to_compact_json(const std::vector<Person>& v);
 std::string to_compact_json(const std::vector<DateRange>& v);
 std::string to_compact_json(const std::vector<Tier>& v);
 std::string to_compact_json(const std::vector<Snapshot>& v);
-std::string to_compact_json(const std::vector<PrintSettings>& v);
-std::string to_compact_json(const std::vector<PlanData>& v);
-std::string to_compact_json(const std::vector<Contents>& v);
 std::string to_compact_json(const std::vector<std::string>& v);
 std::string to_compact_json(const std::string& v);  // a JSON string
 std::string to_compact_json(const char* v);         // a JSON string, not a bool

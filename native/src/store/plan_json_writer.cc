@@ -274,9 +274,6 @@ std::string to_compact_json(const std::vector<Person>& v) { return compact(v); }
 std::string to_compact_json(const std::vector<DateRange>& v) { return compact(v); }
 std::string to_compact_json(const std::vector<Tier>& v) { return compact(v); }
 std::string to_compact_json(const std::vector<Snapshot>& v) { return compact(v); }
-std::string to_compact_json(const std::vector<PrintSettings>& v) { return compact(v); }
-std::string to_compact_json(const std::vector<PlanData>& v) { return compact(v); }
-std::string to_compact_json(const std::vector<Contents>& v) { return compact(v); }
 std::string to_compact_json(const std::vector<std::string>& v) { return compact(v); }
 std::string to_compact_json(const std::string& v) { return compact(v); }
 std::string to_compact_json(const char* v) { return compact(std::string(v)); }
