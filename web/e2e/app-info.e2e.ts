@@ -32,6 +32,7 @@ describe('the page against the real dispatcher', () => {
         await call('list_Nodes'),
         await call('plugin:window|set_title', { title: 'x' }),
         await call('plugin:dialog|ask', { message: 'x' }),
+        await call('plugin:dialog|open', { options: 'x' }),
       ]
     })
     expect(answers).toEqual([
@@ -40,6 +41,9 @@ describe('the page against the real dispatcher', () => {
       { err: 'Command list_Nodes not found' },
       { err: 'plugin:window|set_title not allowed' },
       { err: 'plugin:dialog|ask not allowed' },
+      {
+        err: 'invalid args `options` for command `open`: invalid type: string "x", expected struct OpenDialogOptions',
+      },
     ])
     expect(app.dialogCalls.map((c) => c.cmd)).toEqual(['plugin:dialog|open', 'plugin:dialog|save'])
   })

@@ -25,7 +25,7 @@ export interface AppHandle {
   page: Page
   /** The application data directory; plan.json lives in it. */
   dataDir: string
-  /** Every plugin:dialog|open, save and message call the page made, in order. */
+  /** Every well-formed plugin:dialog|open, save and message call the page made, in order. */
   dialogCalls: DialogCall[]
   /** The next plugin:dialog|open answers this; null is a cancelled dialog. */
   answerNextOpen(path: string | null): void
@@ -186,9 +186,12 @@ export async function launchApp(opts: LaunchOptions = {}): Promise<AppHandle> {
     await context.exposeBinding('__quorvelHarnessInvoke', async ({ frame }, text: string) => {
       if (new URL(frame.url()).origin !== kOrigin) return JSON.stringify({ err: 'refused: not the app page' })
       const { cmd, args } = JSON.parse(text) as { cmd: string; args: Record<string, unknown> }
-      // Only the granted dialogs; the runner refuses the others as the program does.
-      if (kScriptedDialogs.has(cmd)) return JSON.stringify({ ok: dialog(cmd, args ?? {}) })
-      return runner.call(text)
+      // Only the granted dialogs are scripted, and only once the runner, which
+      // has no dialogs, has checked their arguments as the program does.
+      if (!kScriptedDialogs.has(cmd)) return runner.call(text)
+      const checked = JSON.parse(await runner.call(text)) as { err?: string }
+      if (checked.err !== `${cmd} is not supported by this shell`) return JSON.stringify(checked)
+      return JSON.stringify({ ok: dialog(cmd, args ?? {}) })
     })
     await context.addInitScript(kBridge)
     if (opts.initScript) await context.addInitScript(opts.initScript)
