@@ -6,8 +6,9 @@ export default defineConfig({
   build: {
     outDir: 'dist',
     emptyOutDir: true,
-    // One script and one style sheet: the program carries them inside itself.
-    cssCodeSplit: false,
+    // One script and one style sheet, both named after the entry: the program
+    // carries them inside itself. With a single entry and no dynamic imports,
+    // CSS splitting yields exactly one sheet, index-<hash>.css.
     modulePreload: false,
   },
   test: {
