@@ -1,5 +1,7 @@
 #include <cstring>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "store/json_writer.h"
 #include "store/plan_json.h"
@@ -54,18 +56,13 @@ class Writer {
   void write(const Node& v) {
     open('{');
     key("id"), int_value(v.id);
-    key("parent_id"), optional_int(v.parent_id);
+    key("parent_id"), optional_value(v.parent_id);
     key("order"), int_value(v.order);
     key("title"), string_value(v.title);
     key("roles"), write(v.roles);
-    key("guesstimate_days");
-    if (v.guesstimate_days) {
-      out_.number(*v.guesstimate_days);
-    } else {
-      out_ += "null";
-    }
-    key("note"), optional_string(v.note);
-    key("placed_at"), optional_string(v.placed_at);
+    key("guesstimate_days"), optional_value(v.guesstimate_days);
+    key("note"), optional_value(v.note);
+    key("placed_at"), optional_value(v.placed_at);
     close('}');
   }
 
@@ -116,7 +113,7 @@ class Writer {
     open('{');
     key("id"), int_value(v.id);
     key("taken_at"), int_value(v.taken_at);
-    key("label"), optional_string(v.label);
+    key("label"), optional_value(v.label);
     key("data"), write(v.data);
     close('}');
   }
@@ -135,9 +132,9 @@ class Writer {
     key("ticks"), bool_value(v.ticks);
     key("milestones"), bool_value(v.milestones);
     key("plan_note"), bool_value(v.plan_note);
-    key("part"), optional_int(v.part);
-    key("stage"), optional_int(v.stage);
-    key("who"), optional_string(v.who);
+    key("part"), optional_value(v.part);
+    key("stage"), optional_value(v.stage);
+    key("who"), optional_value(v.who);
     close('}');
   }
 
@@ -219,18 +216,14 @@ class Writer {
   void int_value(std::int64_t i) { out_.number(i); }
   void bool_value(bool b) { out_ += b ? "true" : "false"; }
   void string_value(const std::string& s) { out_.string(s); }
-  void optional_int(const std::optional<std::int64_t>& i) {
-    if (i) {
-      out_.number(*i);
-    } else {
+  template <typename T>
+  void optional_value(const std::optional<T>& v) {
+    if (!v) {
       out_ += "null";
-    }
-  }
-  void optional_string(const std::optional<std::string>& s) {
-    if (s) {
-      out_.string(*s);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      out_.string(*v);
     } else {
-      out_ += "null";
+      out_.number(*v);
     }
   }
 
