@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The tokeniser under the plan reader and the value parser: one index into the
 // text, the next byte to read, and no line books kept; a failure records its
@@ -119,6 +120,21 @@ class JsonReader {
   bool next_key(bool& first, bool& more, std::string_view& key, bool lenient = false);
   bool expect_colon();
   void close() { ++pos_; }
+  // The elements of an entered array, appended to `out` by `read_element`
+  // one each, through the closing bracket.
+  template <typename T, typename ReadElement>
+  bool read_elements(std::vector<T>& out, ReadElement&& read_element) {
+    bool first = true;
+    for (;;) {
+      bool more;
+      if (!next_element(first, more)) return false;
+      if (!more) break;
+      out.emplace_back();
+      if (!read_element(out.back())) return false;
+    }
+    close();
+    return true;
+  }
   // At the end of an array read as a record whose fields are all taken: the
   // "]" must follow, else "trailing comma" or "trailing characters".
   bool close_full_array();

@@ -59,15 +59,7 @@ class ValueParser {
 
   bool parse_array(JsonValue& out) {
     JsonValue::Array elements;
-    bool first = true;
-    for (;;) {
-      bool more;
-      if (!r_.next_element(first, more)) return false;
-      if (!more) break;
-      elements.emplace_back();
-      if (!parse(elements.back())) return false;
-    }
-    r_.close();
+    if (!r_.read_elements(elements, [this](JsonValue& element) { return parse(element); })) return false;
     out = JsonValue(std::move(elements));
     return true;
   }

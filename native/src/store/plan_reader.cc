@@ -191,16 +191,7 @@ class PlanReader {
     if (c != '[') return invalid_type(c, "a sequence");
     if (!r_.enter()) return false;
     out.clear();
-    bool first = true;
-    for (;;) {
-      bool more;
-      if (!r_.next_element(first, more)) return false;
-      if (!more) break;
-      out.emplace_back();
-      if (!read_element(out.back())) return false;
-    }
-    r_.close();
-    return r_.leave();
+    return r_.read_elements(out, read_element) && r_.leave();
   }
 
   template <typename R>
