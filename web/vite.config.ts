@@ -14,6 +14,5 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['src/**/*.test.ts'],
-    passWithNoTests: true,
   },
 })

@@ -4,7 +4,6 @@ import { defineConfig } from 'vitest/config'
 export default defineConfig({
   test: {
     include: ['e2e/**/*.e2e.ts'],
-    passWithNoTests: true,
     testTimeout: 60_000,
     hookTimeout: 60_000,
     fileParallelism: false,
