@@ -2,154 +2,23 @@
 // quorvel-automation (the program as shipped, plus automation). Needs a
 // display: run under xvfb-run (make test-window).
 import assert from 'node:assert/strict'
-import { execFileSync, spawn } from 'node:child_process'
+import { execFileSync } from 'node:child_process'
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { createServer as createHttpServer } from 'node:http'
-import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { after, before, describe, it } from 'node:test'
-
-const binary = process.env.QUORVEL_AUTOMATION_BIN
-const driverPath = process.env.QUORVEL_WEBKIT_DRIVER ?? 'WebKitWebDriver'
-const kAppPage = 'quorvel://localhost/index.html'
-const kTimeoutMs = 30_000
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer()
-    server.once('error', reject)
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address()
-      server.close(() => resolve(port))
-    })
-  })
-}
-
-async function until(what, probe) {
-  const deadline = Date.now() + kTimeoutMs
-  for (;;) {
-    const value = await probe().catch(() => undefined)
-    if (value !== undefined && value !== false) return value
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`)
-    await new Promise((r) => setTimeout(r, 50))
-  }
-}
-
-class Driver {
-  constructor(base) {
-    this.root = join(base, 'root')
-    this.env = {
-      ...process.env,
-      XDG_DATA_HOME: join(base, 'data'),
-      XDG_CACHE_HOME: join(base, 'cache'),
-      XDG_CONFIG_HOME: join(base, 'config'),
-      MESA_SHADER_CACHE_DISABLE: 'true',
-    }
-  }
-
-  async start() {
-    this.port = await freePort()
-    this.process = spawn(driverPath, [`--port=${this.port}`, '--host=local'], { env: this.env, stdio: 'ignore' })
-    await until('the driver', async () => (await this.http('GET', '/status')).value?.ready)
-  }
-
-  async stop() {
-    if (!this.process) return
-    const exited = new Promise((r) => this.process.once('exit', r))
-    this.process.kill('SIGTERM')
-    await exited
-  }
-
-  async http(method, path, body) {
-    const response = await fetch(`http://127.0.0.1:${this.port}${path}`, {
-      method,
-      headers: { 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(kTimeoutMs),
-    })
-    return response.json()
-  }
-
-  // A session on the program: its window showing the packaged page.
-  async newSession() {
-    const reply = await this.http('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
-    })
-    assert.ok(reply.value?.sessionId, JSON.stringify(reply))
-    const session = new Session(this, reply.value.sessionId)
-    await until('the page', async () => (await session.script('return document.readyState')) === 'complete')
-    return session
-  }
-}
-
-// The native dialog titled `title`, once it is on the display; keys go to it
-// as the user would type them (xdotool, through the XTEST extension).
-function dialogWindow(title) {
-  return until(`the dialog "${title}"`, async () =>
-    execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { encoding: 'utf8' })
-      .trim()
-      .split('\n')[0],
-  )
-}
-
-async function typeInto(title, ...keys) {
-  const id = await dialogWindow(title)
-  execFileSync('xdotool', ['windowfocus', '--sync', id, 'key', '--delay', '50', ...keys])
-}
-
-function visibleWindows() {
-  try {
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'quorvel-automation'], { encoding: 'utf8' })
-      .trim()
-      .split('\n').length
-  } catch {
-    return 0
-  }
-}
-
-function windowNames() {
-  return execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'quorvel-automation', 'getwindowname', '%@'], {
-    encoding: 'utf8',
-  })
-    .trim()
-    .split('\n')
-}
-
-class Session {
-  constructor(driver, id) {
-    this.driver = driver
-    this.id = id
-  }
-
-  async command(method, path, body) {
-    const reply = await this.driver.http(method, `/session/${this.id}${path}`, body)
-    if (reply.value?.error) throw new Error(`${reply.value.error}: ${reply.value.message}`)
-    return reply.value
-  }
-
-  script(source, args = []) {
-    return this.command('POST', '/execute/sync', { script: source, args })
-  }
-
-  // {ok} or {err} of the page's own invoke.
-  invoke(cmd, args = {}) {
-    return this.command('POST', '/execute/async', {
-      script: `const done = arguments[arguments.length - 1];
-        window.__QUORVEL_INTERNALS__.invoke(arguments[0], arguments[1]).then(
-          (ok) => done({ ok }), (err) => done({ err }))`,
-      args: [cmd, args],
-    })
-  }
-
-  url() {
-    return this.command('GET', '/url')
-  }
-
-  close() {
-    return this.driver.http('DELETE', `/session/${this.id}`)
-  }
-}
+import {
+  Driver,
+  binary,
+  dialogWindow,
+  kAppPage,
+  kTimeoutMs,
+  typeInto,
+  until,
+  visibleWindows,
+  windowNames,
+} from './webdriver_support.mjs'
 
 describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION_BIN is not set' }, () => {
   let base
