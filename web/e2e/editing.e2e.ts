@@ -69,28 +69,19 @@ describe('two changes of one record in a row', () => {
     expect(await value(page, 'nodes')).toMatchObject([{ title: 'New name', placedAt: '2026-03-02' }])
   })
 
-  it('keeps a person rename when a role is added right after', async () => {
+  it.each([
+    ['keeps a person rename when a role is added right after', { roles: ['qa'] }, { name: 'Annabel', roles: ['qa'] }],
+    ['keeps a change that sets a field back to its value from before the first', { name: 'Ann' }, { name: 'Ann', roles: [] }],
+  ])('%s', async (_, second, expected) => {
     app = await launchWorkspace()
     const { page } = app
     await act(page, 'personFit.addPerson', 'Ann')
     const id = (await value<{ id: number }[]>(page, 'people'))[0].id
     await actTogether(page, [
       ['personFit.updatePerson', id, { name: 'Annabel' }],
-      ['personFit.updatePerson', id, { roles: ['qa'] }],
+      ['personFit.updatePerson', id, second],
     ])
-    expect(await value(page, 'people')).toStrictEqual([{ id, name: 'Annabel', roles: ['qa'], blocks: [] }])
-  })
-
-  it('keeps a change that sets a field back to its value from before the first', async () => {
-    app = await launchWorkspace()
-    const { page } = app
-    await act(page, 'personFit.addPerson', 'Ann')
-    const id = (await value<{ id: number }[]>(page, 'people'))[0].id
-    await actTogether(page, [
-      ['personFit.updatePerson', id, { name: 'Annabel' }],
-      ['personFit.updatePerson', id, { name: 'Ann' }],
-    ])
-    expect(await value(page, 'people')).toStrictEqual([{ id, name: 'Ann', roles: [], blocks: [] }])
+    expect(await value(page, 'people')).toStrictEqual([{ id, ...expected, blocks: [] }])
   })
 
   it('keeps the second change when the first is refused', async () => {
