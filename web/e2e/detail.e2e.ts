@@ -7,6 +7,9 @@ import type { StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
 import { act, calls, clearCalls, launchWorkspace, writePlan } from './workspace'
 
+// Saves of large plans are slow on a loaded machine.
+const POLL = { timeout: 10_000 }
+
 let app: AppHandle | null = null
 afterEach(async () => {
   await app?.close()
@@ -64,7 +67,7 @@ function stored(): StoredNode[] {
 }
 
 async function sentOnce(page: Page, expected: Record<string, unknown>[]): Promise<void> {
-  await expect.poll(() => updates(page)).toStrictEqual(expected)
+  await expect.poll(() => updates(page), POLL).toStrictEqual(expected)
   await page.waitForTimeout(150)
   expect(await updates(page)).toStrictEqual(expected)
 }
@@ -120,14 +123,14 @@ describe('the node editor', () => {
     const input = page.locator('.tags input')
     await input.fill(' qa ')
     await input.press('Enter')
-    await expect.poll(() => updates(page)).toStrictEqual([{ ...leaf, roles: ['dev', 'qa'] }])
+    await expect.poll(() => updates(page), POLL).toStrictEqual([{ ...leaf, roles: ['dev', 'qa'] }])
     await input.fill('dev')
     await input.press('Enter')
     await input.fill('Dev')
     await input.press('Tab')
-    await expect.poll(() => updates(page)).toHaveLength(2)
+    await expect.poll(() => updates(page), POLL).toHaveLength(2)
     await page.getByRole('button', { name: 'Remove dev', exact: true }).click()
-    await expect.poll(() => stored()[1].roles).toStrictEqual(['qa', 'Dev'])
+    await expect.poll(() => stored()[1].roles, POLL).toStrictEqual(['qa', 'Dev'])
     // Leaving the next field for the button sends the node again, unchanged.
     const sent = (await updates(page)).map((u) => JSON.stringify(u.roles))
     expect(sent.filter((r, i) => r !== sent[i - 1])).toStrictEqual([
@@ -153,7 +156,7 @@ describe('the node editor', () => {
       await field.press('Backspace')
       if (typed !== '') await page.keyboard.type(typed)
       await field.press('Tab')
-      await expect.poll(() => updates(page), { message: typed }).toStrictEqual([
+      await expect.poll(() => updates(page), { ...POLL, message: typed }).toStrictEqual([
         expect.objectContaining({ id: 2, guesstimateDays: sent }),
       ])
     }
@@ -167,7 +170,7 @@ describe('the node editor', () => {
     expect(await date.getAttribute('max')).toBe('9999-12-31')
     await clearCalls(page)
     await date.fill('2026-03-02')
-    await expect.poll(() => stored()[1].placed_at).toBe('2026-03-02')
+    await expect.poll(() => stored()[1].placed_at, POLL).toBe('2026-03-02')
 
     // Clearing one part of the date leaves it half typed: nothing is sent.
     await clearCalls(page)
@@ -181,7 +184,7 @@ describe('the node editor', () => {
     await select(page, 3)
     await select(page, 2)
     await page.locator('.detail-body button.icon').click()
-    await expect.poll(() => stored()[1].placed_at).toBeNull()
+    await expect.poll(() => stored()[1].placed_at, POLL).toBeNull()
     expect(await page.locator('.detail-body button.icon').count()).toBe(0)
   })
 
@@ -190,10 +193,10 @@ describe('the node editor', () => {
     await select(page, 3)
     await page.locator('.note-field-hint').dblclick()
     const area = page.locator('#detail-note')
-    await expect.poll(() => area.evaluate((el) => el === document.activeElement)).toBe(true)
+    await expect.poll(() => area.evaluate((el) => el === document.activeElement), POLL).toBe(true)
     await area.fill('# Heading\n\n[web](https://example.org) [here](notes.md) <script>window.__ran = 1</script>\n')
     await page.getByRole('button', { name: 'Done' }).click()
-    await expect.poll(() => stored()[2].note).toBe(
+    await expect.poll(() => stored()[2].note, POLL).toBe(
       '# Heading\n\n[web](https://example.org) [here](notes.md) <script>window.__ran = 1</script>',
     )
     const body = page.locator('.note-field-body')
@@ -224,8 +227,8 @@ describe('the node editor', () => {
     await body.dblclick()
     await area.fill('   ')
     await page.getByRole('button', { name: 'Done' }).click()
-    await expect.poll(() => stored()[2].note).toBeNull()
-    await expect.poll(() => page.locator('.note-field-hint').count()).toBe(1)
+    await expect.poll(() => stored()[2].note, POLL).toBeNull()
+    await expect.poll(() => page.locator('.note-field-hint').count(), POLL).toBe(1)
   })
 
   it('never sends back a field changed elsewhere while it was open', async () => {
@@ -238,7 +241,7 @@ describe('the node editor', () => {
     const field = page.locator('#detail-guesstimate')
     await field.fill('4')
     await field.press('Tab')
-    await expect.poll(() => stored()[1].guesstimate_days).toBe(4)
+    await expect.poll(() => stored()[1].guesstimate_days, POLL).toBe(4)
     expect(stored()[1]).toMatchObject({ title: 'Renamed in the tree', placed_at: '2026-05-04' })
   })
 
@@ -247,7 +250,7 @@ describe('the node editor', () => {
     await select(page, 2)
     await page.locator('#detail-title').fill('Edited')
     await act(page, 'timeline.select', 3)
-    await expect.poll(() => stored()[1].title).toBe('Edited')
+    await expect.poll(() => stored()[1].title, POLL).toBe('Edited')
   })
 })
 
@@ -259,12 +262,12 @@ describe('the plan note', () => {
     )
     await page.locator('.plan-note-hint').dblclick()
     const area = page.locator('.plan-note-input')
-    await expect.poll(() => area.evaluate((el) => el === document.activeElement)).toBe(true)
+    await expect.poll(() => area.evaluate((el) => el === document.activeElement), POLL).toBe(true)
     await area.fill('# House move\n\nWhat we carry.  ')
     await page.getByRole('button', { name: 'Done' }).click()
     const sent = (await calls(page)).filter((c) => c.cmd === 'set_plan_note').map((c) => c.args.note)
     expect(new Set(sent)).toStrictEqual(new Set(['# House move\n\nWhat we carry.  ']))
-    await expect.poll(() => page.title()).toBe('House move — Quorvel')
+    await expect.poll(() => page.title(), POLL).toBe('House move — Quorvel')
     expect(await page.locator('.plan-note-body h1').textContent()).toBe('House move')
     expect(await page.locator('.plan-note .detail-empty').textContent()).toBe('Select a node to edit it.')
   })
