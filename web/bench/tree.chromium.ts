@@ -10,7 +10,6 @@ import { launchWorkspace, writePlan } from '../e2e/workspace'
 // @ts-expect-error plain module, shared with the real-window benchmark
 import { firstRender, pointerMoves, renameRedraw, treePlan } from './treeProbes.mjs'
 
-const ROUNDS = 10
 
 function median(xs: number[]): number {
   const s = [...xs].sort((a, b) => a - b)
@@ -19,13 +18,14 @@ function median(xs: number[]): number {
 
 for (const count of [1_000, 10_000]) {
   it(`tree of ${count} nodes on five levels, 20 snapshots`, async () => {
+    const ROUNDS = count > 5_000 ? 5 : 10
     const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-bench-')), 'com.quorvel.app')
     writePlan(dataDir, treePlan(count, 20))
     const app = await launchWorkspace({ dataDir })
     const { page } = app
     try {
       const renders: number[] = []
-      for (let round = 0; round < 5; round++) {
+      for (let round = 0; round < 3; round++) {
         const { ms, rows } = await page.evaluate(firstRender)
         expect(rows).toBe(count)
         renders.push(ms)

@@ -70,21 +70,23 @@ export async function renameRedraw([from, to]) {
   input.dispatchEvent(new Event('input', { bubbles: true }))
   const shown = new Promise((resolve) => {
     const observer = new MutationObserver(() => {
-      const title = [...document.querySelectorAll('.node-title')].some((t) => t.textContent === to)
-      if (title) {
+      if (row.querySelector('.node-title')?.textContent === to) {
         observer.disconnect()
         resolve()
       }
     })
-    observer.observe(document.querySelector('.tree-scroll'), { subtree: true, childList: true, characterData: true })
+    observer.observe(row, { subtree: true, childList: true, characterData: true })
   })
   const start = performance.now()
   input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))
   input.dispatchEvent(new KeyboardEvent('keyup', { key: 'Enter', bubbles: true }))
   await shown
-  await new Promise(requestAnimationFrame)
+  const patched = performance.now()
   void document.body.offsetHeight
-  return performance.now() - start
+  const laidOut = performance.now()
+  await new Promise(requestAnimationFrame)
+  const end = performance.now()
+  return { ms: end - start, patched: patched - start, layout: laidOut - patched }
 }
 
 // Presses the row titled `title`, drags it past the threshold, then times

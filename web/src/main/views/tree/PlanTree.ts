@@ -1,6 +1,6 @@
 // The tree view's interface: what the Workspace passes in, what the view
 // reports, and the values it shares with its rows.
-import type { InjectionKey, Ref } from 'vue'
+import type { InjectionKey, Ref, ShallowRef } from 'vue'
 import type { PageNode, Person, Rollups, Tier } from '../../plan/types'
 
 export interface PlanTreeProps {
@@ -30,17 +30,36 @@ export type PlanTreeNodeEmits = {
   move: [id: number, parentId: number | null, index: number]
 }
 
-// What every row reads of the plan. Rows get these from the view instead of as
-// properties, so a re-read plan re-renders only the rows whose own node, child
-// list or figures changed.
+// What one row shows of the plan and of the view's state besides its node.
+export interface RowState {
+  children: readonly PageNode[]
+  rollup: number | null
+  conflict: boolean
+  selected: boolean
+  dragged: boolean
+}
+
+// What every row reads. Rows get it from the view instead of as properties,
+// and each row's state is a value of its own that the view replaces only when
+// it changed: a re-read plan or a new selection then re-renders only the rows
+// it concerns, not thousands of rows that each look again.
 export interface TreeRowsContext {
-  childrenOf(id: number | null): readonly PageNode[]
-  rollups: Readonly<Ref<Rollups>>
-  conflicts: Readonly<Ref<ReadonlySet<number>>>
+  rowState(id: number): Readonly<ShallowRef<RowState>>
+  // The rows' fixed texts, looked up once for all of them.
+  texts: Readonly<Ref<RowTexts>>
   tiers: Readonly<Ref<readonly Tier[]>>
 }
 
-export const draggedIdKey: InjectionKey<Readonly<Ref<number | null>>> = Symbol('draggedId')
+export interface RowTexts {
+  expand: string
+  collapse: string
+  delete: string
+  addChild: string
+  addChildPlaceholder: string
+  add: string
+  conflict: string
+}
+
 export const suppressNextClickKey: InjectionKey<Ref<boolean>> = Symbol('suppressNextClick')
 export const collapsedIdsKey: InjectionKey<Set<number>> = Symbol('collapsedIds')
 export const startPotentialDragKey: InjectionKey<(id: number, event: PointerEvent) => void> =

@@ -1,7 +1,7 @@
 // Every parent's children in sibling order, built once per plan read. A list
 // whose nodes are the very ones of the previous read is handed out again, so
 // rows that read it see no change when another branch changed.
-import { sortedChildren } from '../../plan/computations'
+import { sortedChildren } from '../../plan/treeWalks'
 import type { PageNode } from '../../plan/types'
 
 export type ChildLists = Map<number | null, readonly PageNode[]>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { computeRollups } from '../../plan/computations'
+import { computeRollups } from '../../plan/sums'
 import type { PageNode, Person } from '../../plan/types'
 import { breakdown, planTotal, rollupText } from './totals'
 

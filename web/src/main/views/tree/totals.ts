@@ -1,5 +1,6 @@
 // The figures of the tree's toolbar and breakdown line.
-import { personTotals, roleTotals, sortedChildren } from '../../plan/computations'
+import { personTotals, roleTotals } from '../../plan/sums'
+import { sortedChildren } from '../../plan/treeWalks'
 import type { PageNode, Person, Rollups } from '../../plan/types'
 
 export type SumMode = 'all' | 'role' | 'person'
