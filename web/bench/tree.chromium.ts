@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { expect, it } from 'vitest'
 import { launchWorkspace, writePlan } from '../e2e/workspace'
-// @ts-expect-error plain module, shared with the real-window benchmark
+// Plain JavaScript, shared with the real-window benchmark.
 import { firstRender, pointerMoves, renameRedraw, treePlan } from './treeProbes.mjs'
 
 
@@ -33,7 +33,7 @@ for (const count of [1_000, 10_000]) {
 
       const full: number[] = []
       for (let round = 0; round < ROUNDS + 2; round++) {
-        full.push(await page.evaluate(renameRedraw, [`Node ${count}`, `Node ${count}!`]))
+        full.push((await page.evaluate(renameRedraw, [`Node ${count}`, `Node ${count}!`])).ms)
         await page.evaluate(renameRedraw, [`Node ${count}!`, `Node ${count}`])
       }
 
@@ -66,7 +66,7 @@ for (const count of [1_000, 10_000]) {
         })
       })
       await page.evaluate(() => (window as any).__replay)
-      const own: number[] = []
+      const own: { ms: number; patched: number }[] = []
       for (let round = 0; round < ROUNDS + 2; round++) {
         own.push(await page.evaluate(renameRedraw, [`Node ${count}`, `Node ${count} r${round}`]))
         await page.evaluate(renameRedraw, [`Node ${count} r${round}`, `Node ${count}`])
@@ -77,7 +77,8 @@ for (const count of [1_000, 10_000]) {
 
       console.log(
         `${count} nodes: first render ${median(renders).toFixed(1)} ms; rename to the next frame ` +
-          `${median(full.slice(2)).toFixed(1)} ms with the dispatcher, ${median(own.slice(2)).toFixed(1)} ms the page alone; ` +
+          `${median(full.slice(2)).toFixed(1)} ms with the dispatcher, ${median(own.slice(2).map((o) => o.ms)).toFixed(1)} ms the page alone ` +
+          `(${median(own.slice(2).map((o) => o.patched)).toFixed(1)} ms to the row patched); ` +
           `pointer move ${median(times.slice(5)).toFixed(2)} ms (max ${Math.max(...times.slice(5)).toFixed(2)})`,
       )
     } finally {

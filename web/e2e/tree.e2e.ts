@@ -312,6 +312,8 @@ describe('dragging rows', () => {
     await page.mouse.move(from.x, from.y + 40, { steps: 2 })
     await page.mouse.move(from.x + 10, build.y + 3, { steps: 2 })
     await page.mouse.up()
+    // The drag crossed the titles of three rows and selected none of their text.
+    expect(await page.evaluate(() => window.getSelection()?.toString())).toBe('')
     await expect.poll(() => page.locator('.tree-scroll .node-title').allTextContents())
       .toStrictEqual(['Code', 'Build', 'Design', 'Ship'])
     expect(await commands(page)).toStrictEqual([{ cmd: 'move_node', args: { id: 3, parentId: null, index: 0 } }])
