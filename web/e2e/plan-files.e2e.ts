@@ -3,6 +3,7 @@ import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { AppHandle } from './harness'
+import { addTopLevel, selectRow } from './treeControls'
 import { act, calls, clearCalls, launchWorkspace, READS_KEEPING_SNAPSHOTS, value } from './workspace'
 
 let app: AppHandle | null = null
@@ -23,7 +24,7 @@ async function openSettings(a: AppHandle): Promise<void> {
 describe('Save plan as…', () => {
   it('writes the exported text to the chosen file and keeps Settings open', async () => {
     app = await launchWorkspace()
-    await act(app.page, 'tree.addChild', null, 'Alpha')
+    await addTopLevel(app.page, 'Alpha')
     await openSettings(app)
     const target = join(scratch(), 'out.json')
     app.answerNextSave(target)
@@ -64,12 +65,12 @@ describe('Open plan…', () => {
   it('replaces the plan with the chosen file, closes Settings and names the file in the header', async () => {
     app = await launchWorkspace()
     const { page } = app
-    await act(page, 'tree.addChild', null, 'Alpha')
+    await addTopLevel(page, 'Alpha')
     const saved = join(scratch(), 'alpha.json')
     app.answerNextSave(saved)
     await act(page, 'settings.savePlanAs')
-    await act(page, 'tree.addChild', null, 'Beta')
-    await act(page, 'timeline.select', 2)
+    await addTopLevel(page, 'Beta')
+    await selectRow(page, 'Beta')
     expect(await titles(app)).toStrictEqual(['Alpha', 'Beta'])
 
     await openSettings(app)
@@ -90,7 +91,7 @@ describe('Open plan…', () => {
 
   it('imports nothing and keeps Settings open when the dialog is cancelled', async () => {
     app = await launchWorkspace()
-    await act(app.page, 'tree.addChild', null, 'Alpha')
+    await addTopLevel(app.page, 'Alpha')
     await openSettings(app)
     app.answerNextOpen(null)
     await clearCalls(app.page)
@@ -102,7 +103,7 @@ describe('Open plan…', () => {
 
   it('leaves Settings open with the refusal in the banner', async () => {
     app = await launchWorkspace()
-    await act(app.page, 'tree.addChild', null, 'Alpha')
+    await addTopLevel(app.page, 'Alpha')
     const newer = join(scratch(), 'newer.json')
     writeFileSync(newer, '{"schema_version": 2}')
     await openSettings(app)
