@@ -1,5 +1,3 @@
-// What the Timeline view takes and what it reports; the Workspace's handler
-// group for it is typed from here.
 import type { Milestone, PageNode, Rollups } from '../../plan/types'
 
 export interface TimelineViewProps {
@@ -10,9 +8,10 @@ export interface TimelineViewProps {
   respectWeekends: boolean
 }
 
+// Only the fields the user changed; the Workspace adds the rest as they then stand.
 export type MilestoneChange = Partial<Pick<Milestone, 'title' | 'date'>>
 
-export interface TimelineViewEmits {
+export type TimelineViewEmits = {
   reschedule: [id: number, date: string]
   select: [id: number]
   'add-milestone': [title: string, date: string]
@@ -20,17 +19,6 @@ export interface TimelineViewEmits {
   'delete-milestone': [id: number]
   'update-respect-weekends': [value: boolean]
   'open-help': []
-}
-
-// The Workspace's side of each event.
-export interface TimelineHandlers {
-  reschedule(id: number, date: string): unknown
-  select(id: number): unknown
-  addMilestone(title: string, date: string): unknown
-  updateMilestone(id: number, change: MilestoneChange): unknown
-  deleteMilestone(id: number): unknown
-  updateRespectWeekends(value: boolean): unknown
-  openHelp(): unknown
 }
 
 // Date fields take years of four digits only, so no typed date stretches the

@@ -1,7 +1,7 @@
 // State the view shares with its rows without passing it through every row's
 // properties: a change of it then redraws only the rows it concerns.
 import { inject, provide, shallowRef, type InjectionKey, type Ref, type ShallowRef } from 'vue'
-import { SELECTED_ID } from '../../composables/useWorkspace'
+import { useSelection } from '../../composables/useSelection'
 
 export interface PlacingDrag {
   // The node whose sidebar line is being dragged, else null.
@@ -20,7 +20,7 @@ const KEY: InjectionKey<TimelineContext> = Symbol('timeline')
 
 export function provideTimelineContext(): TimelineContext {
   const context: TimelineContext = {
-    selectedId: inject<Ref<number | null>>(SELECTED_ID, shallowRef(null)),
+    selectedId: useSelection(),
     placing: { draggedId: shallowRef(null), targetId: shallowRef(null), day: shallowRef(null) },
   }
   provide(KEY, context)

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { hasPlacedInSubtree, parseDate, spanDays, unplacedDescendantCount } from '../../plan/computations'
+import { parseDate, spanDays } from '../../plan/calendar'
+import { hasPlacedInSubtree, unplacedDescendantCount } from '../../plan/treeWalks'
 import type { Milestone, PageNode } from '../../plan/types'
 import {
   barBox,

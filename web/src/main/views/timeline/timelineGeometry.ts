@@ -1,6 +1,8 @@
 // The timeline's geometry and rows, kept apart from the component so that
 // tests can call it without mounting anything.
-import { addDays, daysBetween, flattenVisible, formatDate, isWeekend, milestoneLanes, parseDate, placedDay } from '../../plan/computations'
+import { addDays, daysBetween, formatDate, isWeekend, parseDate } from '../../plan/calendar'
+import { milestoneLanes } from '../../plan/timeline'
+import { flattenVisible, placedDay } from '../../plan/treeWalks'
 import type { Day, Milestone, PageNode } from '../../plan/types'
 
 export const PX_PER_DAY = 30
