@@ -305,6 +305,28 @@ describe('milestones', () => {
   })
 })
 
+describe('a long outline', () => {
+  it('draws the rows in view, the sidebar and the chart scrolled together', async () => {
+    const nodes = Array.from({ length: 400 }, (_, i) =>
+      n(i + 1, null, `Row ${i + 1}`, { placed_at: `2026-03-0${(i % 5) + 2}`, guesstimate_days: 1 }),
+    )
+    const page = await open(nodes)
+    const drawn = await page.locator('.chart-row').count()
+    expect(drawn).toBeGreaterThan(5)
+    expect(drawn).toBeLessThan(100)
+    expect(await page.locator('.timeline-sidebar-row').count()).toBe(drawn)
+    await page.locator('.timeline-sidebar').evaluate((el) => el.scrollTo({ top: el.scrollHeight }))
+    const last = sidebarRow(page, 'Row 400')
+    await last.waitFor()
+    const lane = page.locator('.chart-row').last()
+    expect(await lane.locator('.bar').textContent()).toContain('Row 400')
+    await expect.poll(async () => (await box(lane)).y).toBe((await box(last)).y)
+    expect(await page.locator('.timeline-chart').evaluate((el) => el.scrollTop)).toBe(
+      await page.locator('.timeline-sidebar').evaluate((el) => el.scrollTop),
+    )
+  })
+})
+
 describe('dates far apart or unreadable', () => {
   it('opens a plan reaching year 9999 with a bad date, and stays responsive', async () => {
     const page = await open(

@@ -11,9 +11,11 @@ import {
   milestoneMarks,
   milestoneRowHeight,
   nonTimelinedParents,
+  rowTops,
   subtreeFacts,
   timelineRows,
   visibleDays,
+  visibleRows,
 } from './timelineGeometry'
 
 const day = (text: string) => parseDate(text) as number
@@ -155,5 +157,32 @@ describe('rows', () => {
     const facts = subtreeFacts(looped)
     expect(facts.placed.has(1) && facts.placed.has(2)).toBe(true)
     expect(timelineRows(looped, facts, new Set(), false).map((r) => r.node.id)).toStrictEqual([3])
+  })
+})
+
+describe('the windowed rows', () => {
+  // Rows of 40, 24, 40, 40, 24 px: tops 0, 40, 64, 104, 144, total 168.
+  const tops = rowTops([false, true, false, false, true].map((isCompact) => ({ isCompact })))
+
+  it('stack full and compact rows', () => {
+    expect([...tops]).toStrictEqual([0, 40, 64, 104, 144, 168])
+  })
+
+  it.each([
+    // scrollTop, height, overscan → first, end
+    [0, 50, 0, 0, 2],
+    [40, 24, 0, 1, 2],
+    [41, 70, 0, 1, 4],
+    [104, 1000, 0, 3, 5],
+    [0, 0, 0, 0, 0],
+    [60, 10, 30, 0, 3],
+    [500, 100, 0, 5, 5],
+    [-100, 120, 0, 0, 1],
+  ])('scrolled %d px with %d px in view (overscan %d) draws rows %d to %d', (top, height, overscan, first, end) => {
+    expect(visibleRows(tops, top, height, overscan)).toStrictEqual({ first, end })
+  })
+
+  it('draws nothing of an empty list', () => {
+    expect(visibleRows(rowTops([]), 0, 500)).toStrictEqual({ first: 0, end: 0 })
   })
 })

@@ -216,3 +216,45 @@ export function nonTimelinedParents(facts: SubtreeFacts): Set<number> {
   for (const id of facts.parents) if (!facts.placed.has(id)) ids.add(id)
   return ids
 }
+
+export const ROW_HEIGHT = 40
+export const COMPACT_ROW_HEIGHT = 24
+// Pixels of rows drawn above and below the visible ones.
+export const OVERSCAN_PX = 600
+
+// The top of each row from the first row's top, and the total after the last.
+export function rowTops(rows: readonly { isCompact: boolean }[]): Float64Array {
+  const tops = new Float64Array(rows.length + 1)
+  for (let i = 0; i < rows.length; i++) tops[i + 1] = tops[i] + (rows[i].isCompact ? COMPACT_ROW_HEIGHT : ROW_HEIGHT)
+  return tops
+}
+
+export interface RowWindow {
+  first: number
+  // One past the last row drawn.
+  end: number
+}
+
+// The rows a viewport `height` px tall, scrolled `scrollTop` px down the rows,
+// shows, widened by `overscan` px each side. Only these get a sidebar line and a lane.
+export function visibleRows(tops: Float64Array, scrollTop: number, height: number, overscan = OVERSCAN_PX): RowWindow {
+  const count = tops.length - 1
+  const from = scrollTop - overscan
+  const to = scrollTop + Math.max(0, height) + overscan
+  // The first row whose bottom lies below `from`, and the first whose top lies at or below `to`.
+  let lo = 0
+  let hi = count
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1
+    if (tops[mid + 1] > from) hi = mid
+    else lo = mid + 1
+  }
+  const first = lo
+  hi = count
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1
+    if (tops[mid] >= to) hi = mid
+    else lo = mid + 1
+  }
+  return { first, end: Math.max(first, lo) }
+}
