@@ -76,11 +76,14 @@ async function box(locator: Locator) {
   return b
 }
 
+// As long as a save takes on a loaded machine.
+const kWait = { timeout: 20_000 }
+
 // Waits until the change has been sent and the plan re-read.
 async function settled(page: Page, count = 1): Promise<void> {
-  await expect.poll(async () => (await changes(page)).length).toBe(count)
+  await expect.poll(async () => (await changes(page)).length, kWait).toBe(count)
   await expect
-    .poll(async () => (await calls(page)).filter((c) => c.cmd === 'get_print_settings').length)
+    .poll(async () => (await calls(page)).filter((c) => c.cmd === 'get_print_settings').length, kWait)
     .toBe(count)
 }
 
@@ -151,7 +154,7 @@ describe('the view as it opens', () => {
     await page.getByRole('button', { name: 'Respect weekends' }).click()
     await settled(page)
     expect(await changes(page)).toStrictEqual([{ cmd: 'set_respect_weekends', args: { value: true } }])
-    await expect.poll(style).toStrictEqual(['123px', `${7 * 30 - 6}px`])
+    await expect.poll(style, kWait).toStrictEqual(['123px', `${7 * 30 - 6}px`])
     expect(await page.getByRole('button', { name: 'Respect weekends' }).getAttribute('class')).toContain('active')
   })
 })
@@ -320,7 +323,7 @@ describe('a long outline', () => {
     await last.waitFor()
     const lane = page.locator('.chart-row').last()
     expect(await lane.locator('.bar').textContent()).toContain('Row 400')
-    await expect.poll(async () => (await box(lane)).y).toBe((await box(last)).y)
+    await expect.poll(async () => (await box(lane)).y, kWait).toBe((await box(last)).y)
     expect(await page.locator('.timeline-chart').evaluate((el) => el.scrollTop)).toBe(
       await page.locator('.timeline-sidebar').evaluate((el) => el.scrollTop),
     )
@@ -352,7 +355,7 @@ describe('dates far apart or unreadable', () => {
     expect(await changes(page)).toStrictEqual([{ cmd: 'delete_milestone', args: { id: 9 } }])
     // Scrolling far draws the days there.
     await page.locator('.timeline-chart').evaluate((el) => el.scrollTo({ left: 300_000 }))
-    await expect.poll(() => page.locator('.chrono-day').count()).toBeGreaterThan(10)
+    await expect.poll(() => page.locator('.chrono-day').count(), kWait).toBeGreaterThan(10)
     expect(await page.locator('.chrono-day').count()).toBeLessThan(200)
   })
 })
