@@ -35,7 +35,7 @@ export interface WeekSpan {
   count: number
 }
 
-export type FitIsolation = { kind: 'person'; id: number } | { kind: 'role'; role: string } | null
+export type FitSelection = { kind: 'person'; id: number } | { kind: 'role'; role: string } | null
 
 // One value per week of a span, constant over runs: run i covers the weeks
 // bounds[i] to bounds[i + 1] − 1, and the runs cover the whole span.
@@ -395,7 +395,7 @@ export function fitRoles(nodes: Nodes, people: People): string[] {
   return [...roles].sort(compareCodeUnits)
 }
 
-export function shownRoles(nodes: Nodes, people: People, selection: FitIsolation): string[] {
+export function shownRoles(nodes: Nodes, people: People, selection: FitSelection): string[] {
   if (selection?.kind === 'role') return [selection.role]
   if (selection?.kind === 'person') {
     // A role listed twice (a hand-edited file) is still one row.
@@ -407,7 +407,7 @@ export function shownRoles(nodes: Nodes, people: People, selection: FitIsolation
 export function fitRows(
   nodes: Nodes,
   people: People,
-  selection: FitIsolation,
+  selection: FitSelection,
   span: WeekSpan,
   respectWeekends: boolean,
 ): FitRow[] {
@@ -486,7 +486,7 @@ export function fitOverview(
 // ---------------------------------------------------------------------------
 // The summary of an isolated person or role
 
-export function isolatedName(people: People, selection: FitIsolation): string {
+export function isolatedName(people: People, selection: FitSelection): string {
   if (selection?.kind === 'role') return selection.role
   if (selection?.kind === 'person') return people.find((person) => person.id === selection.id)?.name ?? ''
   return ''
@@ -498,7 +498,7 @@ export interface FitSummary {
   total: number
 }
 
-export function fitSummary(nodes: Nodes, people: People, selection: FitIsolation): FitSummary {
+export function fitSummary(nodes: Nodes, people: People, selection: FitSelection): FitSummary {
   const roles =
     selection?.kind === 'role'
       ? [selection.role]
