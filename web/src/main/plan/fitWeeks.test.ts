@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { addDays, computeRollups, formatDate, parseDate, spanDays, todayUtc } from './computations'
+import { addDays, formatDate, parseDate, spanDays, todayUtc } from './calendar'
+import { computeRollups } from './sums'
 import {
   barPercent,
   blockedDays,

@@ -6,16 +6,8 @@
 // runs of weeks with one value each (`WeekSeries`), built from at most three
 // runs per task or blocked range, and read at the weeks a caller asks for.
 
-import {
-  addDays,
-  daysBetween,
-  effectiveDaysOf,
-  isWeekend,
-  leafTasksForRoles,
-  MS_PER_DAY,
-  parseDate,
-  spanDays,
-} from './computations'
+import { addDays, daysBetween, isWeekend, MS_PER_DAY, parseDate, spanDays } from './calendar'
+import { effectiveDaysOf, leafTasksForRoles } from './sums'
 import type { DateRange, Day, LeafTask, PageNode, Person, Rollups } from './types'
 
 export const DAYS_PER_WEEK = 7

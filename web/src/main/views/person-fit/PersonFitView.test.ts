@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { mount, type VueWrapper } from '@vue/test-utils'
 import { i18n } from '../../i18n'
-import { computeRollups } from '../../plan/computations'
+import { computeRollups } from '../../plan/sums'
 import type { PageNode, Person } from '../../plan/types'
 import PersonFitView from './PersonFitView.vue'
 import type { FitSelection, PersonFitViewProps } from './PersonFitView'
