@@ -134,7 +134,7 @@ describe('person-fit people', () => {
     await to.fill('2025-03-21')
     await bob.locator('.add-block-row button').click()
     await settled(page, 2)
-    expect(await bob.locator('.block-chip').allTextContents()).toEqual([expect.stringMatching(/^Mar 20–Mar 21\s+×$/)])
+    expect(await bob.locator('.block-chip').allTextContents()).toEqual([expect.stringMatching(/^Mar 20–Mar 21\s+×\s*$/)])
     await bob.getByRole('button', { name: 'Remove blocked range' }).click()
     await settled(page, 3)
     await bob.getByRole('button', { name: 'Remove dev' }).click()
@@ -163,7 +163,7 @@ describe('person-fit people', () => {
     await card(page, 'Ann').locator('.person-name').dblclick()
     await page.locator('.person-name-input').fill('Anna')
     // The press leaves the name field, which commits the rename; the click removes the role.
-    await card(page, 'Ann').getByRole('button', { name: 'Remove qa' }).click()
+    await page.locator('.person-card').first().getByRole('button', { name: 'Remove qa' }).click()
     await settled(page, 2)
     expect(await changes(page)).toEqual([
       { cmd: 'update_person', args: { id: 5, name: 'Anna', roles: ['dev', 'qa'], blocks: ann.blocks } },

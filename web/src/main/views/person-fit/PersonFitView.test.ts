@@ -171,6 +171,6 @@ describe('PersonFitView chart', () => {
     const cols = view.find('.role-section').findAll('.week-col')
     expect(cols.length).toBeGreaterThan(4)
     expect(cols.length).toBeLessThan(30)
-    expect(cols.every((c) => c.classes('fixed'))).toBe(true)
+    expect(cols.every((c) => c.attributes('style') === 'flex: 0 0 96px;')).toBe(true)
   })
 })
