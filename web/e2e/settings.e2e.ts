@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import type { AppHandle } from './harness'
-import { act, calls, clearCalls, launchWorkspace, READS_KEEPING_SNAPSHOTS, value } from './workspace'
+import { act, answered, calls, clearCalls, launchWorkspace, READS_KEEPING_SNAPSHOTS, value } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -26,15 +26,19 @@ async function openSettings(a: AppHandle): Promise<void> {
 // the run it starts: its last read, or its message in the banner.
 async function clickAndSettle(a: AppHandle, selector: string): Promise<void> {
   await openSettings(a)
-  const before = (await calls(a.page)).length
+  const before = await mark(a.page)
   await a.page.locator(`.settings-panel ${selector}`).click()
   await settle(a.page, before)
 }
 
+const mark = async (page: Page) => (await answered(page)).length
+
+// Until the last read of a run started after `before` has been answered (the
+// page applies it at once), or a message is in the banner.
 async function settle(page: Page, before: number): Promise<void> {
   await page.waitForFunction(
     (n) =>
-      (window as unknown as { __calls: { cmd: string }[] }).__calls.slice(n).some((c) => c.cmd === 'get_print_settings') ||
+      (window as unknown as { __answered: string[] }).__answered.slice(n).includes('get_print_settings') ||
       document.querySelector('.error-banner') !== null,
     before,
   )
@@ -154,11 +158,11 @@ describe('node tiers', () => {
 
     await clearCalls(page)
     await field.fill('  Epic ')
-    let before = (await calls(page)).length
+    let before = await mark(page)
     await field.press('Enter')
     await settle(page, before)
     expect(await field.inputValue()).toBe('')
-    before = (await calls(page)).length
+    before = await mark(page)
     await field.fill('Story')
     await add.click()
     await settle(page, before)
@@ -189,7 +193,7 @@ describe('node tiers', () => {
       [{ name: 'Epic', short: '', note: '' }, { name: 'Task', short: '', note: '' }],
       [{ name: 'Epic', short: '', note: '' }, { name: 'Task', short: 'TK9', note: '' }],
     ])
-    before = (await calls(page)).length
+    before = await mark(page)
     await second.locator('.tier-note-input').press('Enter')
     await settle(page, before)
     expect((await sentTiers(page)).at(-1)).toStrictEqual([
@@ -206,11 +210,11 @@ describe('node tiers', () => {
       true,
     ])
     await page.locator('.modal-head h2').click()
-    before = (await calls(page)).length
+    before = await mark(page)
     await down(0).click()
     await settle(page, before)
     expect(await tierNames(page)).toStrictEqual(['Task', 'Epic'])
-    before = (await calls(page)).length
+    before = await mark(page)
     await page.locator('.tier-row').nth(1).locator('.danger').click()
     await settle(page, before)
     expect(await tierNames(page)).toStrictEqual(['Task'])
@@ -231,21 +235,21 @@ describe('node tiers', () => {
     const { page } = app
     await openSettings(app)
     for (const name of ['Epic', 'Story']) {
-      const before = (await calls(page)).length
+      const before = await mark(page)
       await page.locator('.add-tier-row input').fill(name)
       await page.locator('.add-tier-row input').press('Enter')
       await settle(page, before)
     }
     const first = page.locator('.tier-row .tier-name-input').first()
     await first.fill('')
-    let before = (await calls(page)).length
+    let before = await mark(page)
     await first.blur()
     await settle(page, before)
     expect(await page.locator('.error-banner').textContent()).toBe('a tier name must not be empty')
     expect(await first.inputValue()).toBe('')
 
     await first.fill('Epic')
-    before = (await calls(page)).length
+    before = await mark(page)
     await page.locator('.add-tier-row input').fill('Story')
     await page.locator('.add-tier-row input').press('Enter')
     await settle(page, before)
