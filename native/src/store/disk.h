@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/result.h"
 
@@ -42,6 +43,9 @@ class Disk {
   virtual Result<std::optional<std::string>> read_file(const std::string& path) = 0;
   // Creates `dir` and every missing parent; an existing directory is fine.
   virtual Status create_dirs(const std::string& dir) = 0;
+  // The names of the entries of `dir`, in no particular order, without "."
+  // and "..".
+  virtual Result<std::vector<std::string>> list_dir(const std::string& dir) = 0;
 };
 
 // The machine's own file system. Lives for the whole program.

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +117,18 @@ class PosixDisk final : public Disk {
   }
 
   Status create_dirs(const std::string& dir) override { return make_dirs(dir); }
+
+  Result<std::vector<std::string>> list_dir(const std::string& dir) override {
+    DIR* stream = ::opendir(dir.c_str());
+    if (stream == nullptr) return Result<std::vector<std::string>>::error(os_error_text(errno));
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(stream)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(stream);
+    return names;
+  }
 };
 
 }  // namespace

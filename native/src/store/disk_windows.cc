@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "store/disk.h"
 
@@ -125,6 +127,25 @@ class WindowsDisk final : public Disk {
   }
 
   Status create_dirs(const std::string& dir) override { return make_dirs(dir); }
+
+  Result<std::vector<std::string>> list_dir(const std::string& dir) override {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = ::FindFirstFileW(widen(dir + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return Result<std::vector<std::string>>::error(last_error_text());
+    std::vector<std::string> names;
+    do {
+      const std::wstring_view name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const int size = ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0,
+                                             nullptr, nullptr);
+      std::string utf8(static_cast<std::size_t>(size), '\0');
+      ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), utf8.data(), size, nullptr,
+                            nullptr);
+      names.push_back(std::move(utf8));
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    return names;
+  }
 };
 
 }  // namespace

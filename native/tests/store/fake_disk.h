@@ -61,6 +61,16 @@ class FakeDisk : public Disk {
     return Result<std::optional<std::string>>(it->second);
   }
   Status create_dirs(const std::string&) override { return Status(); }
+  Result<std::vector<std::string>> list_dir(const std::string& dir) override {
+    std::vector<std::string> names;
+    const std::string prefix = dir + "/";
+    for (const auto& [path, bytes] : files) {
+      if (path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos) {
+        names.push_back(path.substr(prefix.size()));
+      }
+    }
+    return names;
+  }
 };
 
 }  // namespace quorvel

@@ -86,6 +86,7 @@ class CountingDisk : public Disk {
     return real_disk().read_file(path);
   }
   Status create_dirs(const std::string& dir) override { return real_disk().create_dirs(dir); }
+  Result<std::vector<std::string>> list_dir(const std::string& dir) override { return real_disk().list_dir(dir); }
 };
 
 TEST(WriteAtomicTest, GivesUpOnATargetThatCannotBeReplaced) {
