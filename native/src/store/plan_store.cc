@@ -365,6 +365,10 @@ Result<std::vector<Snapshot>> PlanStore::list_snapshots() {
   return locked([&]() -> Result<std::vector<Snapshot>> { return contents_.snapshots; });
 }
 
+Result<std::string> PlanStore::list_snapshots_json() {
+  return locked([&]() -> Result<std::string> { return snapshots_json_.of(contents_.snapshots); });
+}
+
 Result<Snapshot> PlanStore::create_snapshot(std::optional<std::string> label) {
   return locked([&]() -> Result<Snapshot> {
     std::optional<std::int64_t> id = take_id();
@@ -494,6 +498,7 @@ Status PlanStore::import_plan(std::string_view json) {
     if (incoming.next_id < largest) incoming.next_id = largest;
     contents_ = std::move(incoming);
     text_.forget();
+    snapshots_json_.forget();
     largest_id_ = contents_.next_id;
     return save();
   });

@@ -67,6 +67,9 @@ class PlanStore {
 
   // Snapshots.
   Result<std::vector<Snapshot>> list_snapshots();
+  // The same list as its compact JSON, each snapshot's text kept from call
+  // to call.
+  Result<std::string> list_snapshots_json();
   Result<Snapshot> create_snapshot(std::optional<std::string> label);
   Result<Snapshot> rename_snapshot(std::int64_t id, std::optional<std::string> label);
   Status delete_snapshot(std::int64_t id);
@@ -110,6 +113,7 @@ class PlanStore {
   PlanFile file_;                   // guarded by mutex_
   Contents contents_;               // guarded by mutex_
   PlanText text_;                   // guarded by mutex_
+  SnapshotListJson snapshots_json_; // guarded by mutex_
   std::int64_t largest_id_ = 0;     // guarded by mutex_; the largest id in the plan at load or import
   Clock clock_;
 };
