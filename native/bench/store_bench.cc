@@ -75,7 +75,7 @@ class DiscardingDisk final : public Disk {
   void sync_dir(const std::string&) override {}
   void remove(const std::string&) override {}
   void sleep_ms(int) override {}
-  Result<std::optional<std::string>> read_file(const std::string&) override {
+  Result<std::optional<std::string>> read_file(const std::string&, std::uint64_t) override {
     return Result<std::optional<std::string>>(std::nullopt);
   }
   Status create_dirs(const std::string&) override { return Status(); }

@@ -106,7 +106,7 @@ class WindowsDisk final : public Disk {
 
   void sleep_ms(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
-  Result<std::optional<std::string>> read_file(const std::string& path) override {
+  Result<std::optional<std::string>> read_file(const std::string& path, std::uint64_t limit) override {
     using Answer = Result<std::optional<std::string>>;
     Handle file(::CreateFileW(widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -116,12 +116,20 @@ class WindowsDisk final : public Disk {
       return Answer::error(os_error_text(static_cast<int>(error)));
     }
     std::string bytes;
+    LARGE_INTEGER size;
+    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+      if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
+        return Answer::error(file_too_large(static_cast<std::uint64_t>(size.QuadPart), limit));
+      }
+      bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    }
     char buffer[1 << 16];
     for (;;) {
       DWORD got = 0;
       if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return Answer::error(last_error_text());
       if (got == 0) break;
       bytes.append(buffer, got);
+      if (bytes.size() > limit) return Answer::error(file_too_large(bytes.size(), limit));
     }
     return Answer(std::move(bytes));
   }

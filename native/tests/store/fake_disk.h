@@ -55,7 +55,7 @@ class FakeDisk : public Disk {
   void sync_dir(const std::string&) override {}
   void remove(const std::string& path) override { files.erase(path); }
   void sleep_ms(int milliseconds) override { sleeps.push_back(milliseconds); }
-  Result<std::optional<std::string>> read_file(const std::string& path) override {
+  Result<std::optional<std::string>> read_file(const std::string& path, std::uint64_t) override {
     auto it = files.find(path);
     if (it == files.end()) return Result<std::optional<std::string>>(std::nullopt);
     return Result<std::optional<std::string>>(it->second);
