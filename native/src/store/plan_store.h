@@ -113,7 +113,7 @@ class PlanStore {
   PlanFile file_;                   // guarded by mutex_
   Contents contents_;               // guarded by mutex_
   PlanText text_;                   // guarded by mutex_
-  SnapshotListJson snapshots_json_; // guarded by mutex_
+  SnapshotListJson snapshots_json_;  // guarded by mutex_
   std::int64_t largest_id_ = 0;     // guarded by mutex_; the largest id in the plan at load or import
   Clock clock_;
 };
