@@ -18,7 +18,11 @@ class ValueParser {
       case 'n': case 't': case 'f': {
         JsonLiteral literal;
         if (!r_.read_literal(literal)) return false;
-        out = literal == JsonLiteral::kNull ? JsonValue() : JsonValue(literal == JsonLiteral::kTrue);
+        if (literal == JsonLiteral::kNull) {
+          out = JsonValue();
+        } else {
+          out = JsonValue(literal == JsonLiteral::kTrue);
+        }
         return true;
       }
       case '"': {

@@ -116,9 +116,11 @@ class Writer {
     }
   }
 
-  // `text` is the quoted key followed by ": ".
+  // `text` is the quoted key followed by ": ". Out of line: inlined into
+  // every record's writer, GCC calls the general string append for each key
+  // instead of the short copy it makes here.
   template <std::size_t N>
-  void key(const std::array<char, N>& text) {
+  [[gnu::noinline]] void key(const std::array<char, N>& text) {
     separate();
     out_.append(text.data(), kPretty ? N : N - 1);
   }
