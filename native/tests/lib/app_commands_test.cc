@@ -1,6 +1,7 @@
 #include "lib/app_commands.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,19 @@ TEST(ReadTextFileTest, AnswersTheSystemsErrorText) {
   if (::geteuid() != 0) {
     EXPECT_EQ(read_text_file(dir.file("locked")).error(), "Permission denied (os error 13)");
   }
+}
+
+TEST(ReadTextFileTest, RefusesFilesPastTheLimitUnread) {
+  testing::TempDir dir;
+  // Sparse: the size is there, the bytes are not, and none are read.
+  const std::string huge = dir.file("huge.json");
+  testing::write_file(huge, "");
+  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kReadTextLimit + 1)), 0);
+  EXPECT_EQ(read_text_file(huge).error(), "file is too large to open: 536870913 bytes (at most 536870912)");
+
+  testing::write_file(dir.file("four"), "abcd");
+  EXPECT_EQ(read_text_file(dir.file("four"), 4).value(), "abcd");
+  EXPECT_EQ(read_text_file(dir.file("four"), 3).error(), "file is too large to open: 4 bytes (at most 3)");
 }
 
 TEST(WriteTextFileTest, ReplacesTheWholeFile) {

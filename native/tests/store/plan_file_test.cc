@@ -6,6 +6,7 @@
 
 #include "store/plan_json.h"
 #include "store/plan_store.h"
+#include "fake_disk.h"
 #include "support/temp_dir.h"
 
 namespace quorvel {
@@ -90,6 +91,60 @@ TEST(PlanFileTest, KeepsTheFormatVersionItFinds) {
   expected.next_id = 4;
   expected.milestones = {{4, "M", ""}};
   EXPECT_EQ(testing::read_file(dir.file("plan.json")), write_contents_pretty(expected));
+}
+
+TEST(PlanFileTest, KeepsANewerFormatsFileAsLoadedBeforeSavingOverIt) {
+  testing::TempDir dir;
+  const std::string path = dir.file("plan.json");
+  const std::string copy = dir.file("plan.format-2.json");
+  const std::string newer = "{\n  \"schema_version\": 2,\n  \"next_id\": 1,\n  \"nodes\": [{\"id\": 1, \"order\": 0, "
+                            "\"title\": \"A\", \"roles\": [], \"colour\": \"red\"}],\n  \"budget\": {\"eur\": 5}\n}";
+  testing::write_file(path, newer);
+  {
+    PlanFile file(path);
+    Result<Contents> loaded = file.load();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "loading writes nothing";
+    PlanStore store(std::move(file), std::move(loaded.value()));
+    ASSERT_TRUE(store.create_node(std::nullopt, "B").ok());
+    ASSERT_TRUE(store.create_node(std::nullopt, "C").ok());
+  }
+  EXPECT_EQ(testing::read_file(copy), newer);
+  Result<Contents> saved = PlanFile(path).load();
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved.value().schema_version, 2u);
+  EXPECT_EQ(saved.value().nodes.size(), 3u);
+
+  // The next run finds the file as this program wrote it: nothing in it is
+  // unknown, and the copy of the newer program's file stays as it was.
+  {
+    PlanFile file(path);
+    Result<Contents> loaded = file.load();
+    ASSERT_TRUE(loaded.ok());
+    PlanStore store(std::move(file), std::move(loaded.value()));
+    ASSERT_TRUE(store.create_node(std::nullopt, "D").ok());
+  }
+  EXPECT_EQ(testing::read_file(copy), newer);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("plan.format-1.json")));
+}
+
+TEST(PlanFileTest, AFailedCopyOfANewerFormatsFileFailsTheSave) {
+  FakeDisk disk;
+  const std::string newer = R"({"schema_version": 3, "extra": true})";
+  disk.files["/data/plan.json"] = newer;
+  PlanFile file("/data/plan.json", disk);
+  Result<Contents> loaded = file.load();
+  ASSERT_TRUE(loaded.ok());
+  PlanStore store(std::move(file), std::move(loaded.value()));
+  disk.fail_writes = 1;
+  EXPECT_EQ(store.set_plan_note("n").error(),
+            std::string("could not write /data/.plan.format-3.json.tmp: ") + FakeDisk::kWriteError);
+  EXPECT_EQ(disk.files["/data/plan.json"], newer);
+  EXPECT_EQ(disk.files.count("/data/plan.format-3.json"), 0u);
+  // The next save makes the copy, then saves.
+  ASSERT_TRUE(store.set_plan_note("n").ok());
+  EXPECT_EQ(disk.files["/data/plan.format-3.json"], newer);
+  EXPECT_EQ(disk.files["/data/plan.json"], store.export_plan().value());
 }
 
 TEST(PlanFileTest, RefusesFilesThatAreNoPlan) {

@@ -82,10 +82,11 @@ class CountingDisk : public Disk {
     sleeps.push_back(milliseconds);
     real_disk().sleep_ms(milliseconds);
   }
-  Result<std::optional<std::string>> read_file(const std::string& path) override {
-    return real_disk().read_file(path);
+  Result<std::optional<std::string>> read_file(const std::string& path, std::uint64_t limit) override {
+    return real_disk().read_file(path, limit);
   }
   Status create_dirs(const std::string& dir) override { return real_disk().create_dirs(dir); }
+  Result<std::vector<std::string>> list_dir(const std::string& dir) override { return real_disk().list_dir(dir); }
 };
 
 TEST(WriteAtomicTest, GivesUpOnATargetThatCannotBeReplaced) {
