@@ -18,7 +18,8 @@ inline constexpr int kKilledExitCode = 137;
 class ChildProcess {
  public:
   ChildProcess(const std::string& program, const std::vector<std::string>& args);
-  // Closes the input and waits for the process to end, so none outlives its test.
+  // Ends the process unless the test has waited for it, so that none
+  // outlives its test, not even after a failed assertion.
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -71,6 +71,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess() {
   close_input();
+  kill();
   wait();
   close_fd(from_);
   close_fd(errors_);

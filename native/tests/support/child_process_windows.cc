@@ -113,6 +113,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess() {
   close_input();
+  kill();
   wait();
   close_handle(from_);
   close_handle(errors_);
