@@ -1,7 +1,7 @@
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (the posix thread
 # model, which std::thread and std::mutex need with GCC 12):
-#   cmake -S native -B build/windows --toolchain $PWD/native/cmake/mingw-w64-x86_64.cmake
-# (an absolute path: a relative one is taken from the build folder).
+#   cmake -S native -B build/windows --toolchain cmake/mingw-w64-x86_64.cmake
+# (a relative path is looked up in the build folder, then in native/).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
