@@ -61,6 +61,8 @@ std::string join(const std::string& dir, std::string_view name, char separator) 
   return is_separator(dir.back()) ? dir + std::string(name) : dir + separator + std::string(name);
 }
 
+std::string join(const std::string& dir, std::string_view name) { return join(dir, name, separator_in(dir)); }
+
 }  // namespace
 
 Result<std::string> plan_file_path(const DataDirResolver& data_dir, Disk& disk) {
@@ -68,7 +70,7 @@ Result<std::string> plan_file_path(const DataDirResolver& data_dir, Disk& disk) 
   if (!dir.ok()) return Result<std::string>::error("no app data directory: " + dir.error());
   Status made = disk.create_dirs(dir.value());
   if (!made.ok()) return Result<std::string>::error("could not create " + dir.value() + ": " + made.message());
-  return join(dir.value(), "plan.json", separator_in(dir.value()));
+  return join(dir.value(), "plan.json");
 }
 
 Status write_atomic(const std::string& path, std::string_view bytes) {
@@ -126,8 +128,7 @@ Status PlanFile::save(const Contents& contents) { return write_atomic(*disk_, pa
 Status PlanFile::save_text(std::span<const std::string_view> text) { return write_atomic(*disk_, path_, text); }
 
 Status PlanFile::save_beside(std::string_view name, std::span<const std::string_view> text) {
-  const PathParts parts = split_path(path_);
-  return write_atomic(*disk_, join(parts.dir, name, parts.separator), text);
+  return write_atomic(*disk_, join(split_path(path_).dir, name), text);
 }
 
 }  // namespace quorvel

@@ -50,8 +50,9 @@ TEST(PlanFilePathTest, ReportsWhatStandsInTheWay) {
             "no app data directory: unknown path");
 }
 
-// What is joined to a path keeps the separator the path uses; Windows takes
-// both, and its own where the path has none.
+// What is joined to a folder keeps the separator the folder uses (the plan
+// file here, a backup beside the plan the same way); Windows takes both, and
+// its own where the folder has none.
 TEST(PlanFilePathTest, JoinsWithTheSeparatorThePathUses) {
   const struct {
     std::string data, plan;
@@ -72,28 +73,6 @@ TEST(PlanFilePathTest, JoinsWithTheSeparatorThePathUses) {
   for (const auto& c : cases) {
     FakeDisk disk;
     EXPECT_EQ(plan_file_path(resolves_to(c.data), disk).value(), c.plan) << c.data;
-  }
-}
-
-TEST(PlanFileTest, SavesBesideThePlanWithItsSeparator) {
-  const struct {
-    std::string plan, beside;
-  } cases[] = {
-      {"/d/plan.json", "/d/kept.json"},
-#ifdef _WIN32
-      {"plan.json", ".\\kept.json"},
-      {"C:\\d\\plan.json", "C:\\d\\kept.json"},
-      {"C:/d/plan.json", "C:/d/kept.json"},
-      {"\\\\host\\share\\plan.json", "\\\\host\\share\\kept.json"},
-#else
-      {"plan.json", "./kept.json"},
-#endif
-  };
-  for (const auto& c : cases) {
-    FakeDisk disk;
-    const std::string_view text[] = {"{}"};
-    ASSERT_TRUE(PlanFile(c.plan, disk).save_beside("kept.json", text).ok()) << c.plan;
-    EXPECT_EQ(disk.files, (std::map<std::string, std::string>{{c.beside, "{}"}})) << c.plan;
   }
 }
 

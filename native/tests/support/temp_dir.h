@@ -13,8 +13,9 @@
 namespace quorvel::testing {
 
 // A fresh directory under the system's temporary folder, removed with its
-// contents at the end of the test. file() joins with "/", which Windows
-// takes as well, so expected texts are written one way on both systems.
+// contents at the end of the test. Its path is written with "/" on every
+// system (Windows takes it too), so that expected texts are written one way;
+// backslashed paths are the path tables' business.
 class TempDir {
  public:
   TempDir() {
@@ -27,7 +28,7 @@ class TempDir {
       const std::filesystem::path candidate = base / ("quorvel-test-" + std::to_string(random() % 1000000000));
       std::error_code error;
       if (std::filesystem::create_directory(candidate, error)) {
-        path_ = candidate.string();
+        path_ = candidate.generic_string();
         return;
       }
     }
