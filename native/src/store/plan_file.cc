@@ -27,7 +27,15 @@ bool is_separator(char c) { return kSeparators.find(c) != std::string_view::npos
 struct PathParts {
   std::string dir;   // "." for a bare file name
   std::string name;  // empty when the path names no file
+  char separator;    // the one between them, else the system's own
 };
+
+// The last separator `dir` uses, so that a name joined to it keeps the path
+// written one way ("C:/a/b" or "C:\a\b"); the system's own when it has none.
+char separator_in(std::string_view dir) {
+  const std::size_t last = dir.find_last_of(kSeparators);
+  return last == std::string_view::npos ? kSeparator : dir[last];
+}
 
 // Splits like a path library would: repeated separators and "." components
 // after the first are ignored, so "a/b/" and "a/b/." both name "b" in "a".
@@ -44,17 +52,20 @@ PathParts split_path(const std::string& path) {
   std::size_t start = end;
   while (start > 0 && !is_separator(path[start - 1])) --start;
   const std::string name = path.substr(start, end - start);
-  if (end == 0 || name == "." || name == "..") return {"", ""};
-  if (kDrives && start == 0 && name.size() == 2 && name[1] == ':') return {"", ""};
+  if (end == 0 || name == "." || name == "..") return {"", "", kSeparator};
+  if (kDrives && start == 0 && name.size() == 2 && name[1] == ':') return {"", "", kSeparator};
   std::size_t dir_end = start;
   while (dir_end > 1 && is_separator(path[dir_end - 1])) --dir_end;
-  return {dir_end == 0 ? std::string(".") : path.substr(0, dir_end), name};
+  if (dir_end == 0) return {".", name, kSeparator};
+  return {path.substr(0, dir_end), name, dir_end < start ? path[dir_end] : kSeparator};
 }
 
-std::string join(const std::string& dir, std::string_view name) {
+std::string join(const std::string& dir, std::string_view name, char separator) {
   if (dir.empty()) return std::string(name);
-  return is_separator(dir.back()) ? dir + std::string(name) : dir + kSeparator + std::string(name);
+  return is_separator(dir.back()) ? dir + std::string(name) : dir + separator + std::string(name);
 }
+
+std::string join(const std::string& dir, std::string_view name) { return join(dir, name, separator_in(dir)); }
 
 }  // namespace
 
@@ -77,7 +88,7 @@ Status write_atomic(Disk& disk, const std::string& path, std::string_view bytes)
 Status write_atomic(Disk& disk, const std::string& path, std::span<const std::string_view> pieces) {
   const PathParts parts = split_path(path);
   if (parts.name.empty() || !is_valid_utf8(parts.name)) return Status::error(path + " has no file name");
-  const std::string tmp = join(parts.dir, "." + parts.name + ".tmp");
+  const std::string tmp = join(parts.dir, "." + parts.name + ".tmp", parts.separator);
 
   if (auto failure = disk.write_file(tmp, pieces)) {
     switch (failure->step) {

@@ -5,8 +5,9 @@
 #include <algorithm>
 
 #include "store/plan_json.h"
-#include "store/plan_store.h"
 #include "fake_disk.h"
+#include "store/plan_store.h"
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 
 namespace quorvel {
@@ -35,12 +36,44 @@ TEST(PlanFilePathTest, ReportsWhatStandsInTheWay) {
     std::string data;
     std::string error;
   } cases[] = {
-      {dir.file("file"), "could not create " + dir.file("file") + ": File exists (os error 17)"},
-      {dir.file("file/sub"), "could not create " + dir.file("file/sub") + ": Not a directory (os error 20)"},
+      {dir.file("file"), "could not create " + dir.file("file") + ": " + os_error_text(testing::kFileInTheWay)},
+#ifdef _WIN32
+      // A file on the way reads as a missing folder there, so its parent is
+      // made first, and a file has the parent's name.
+      {dir.file("file/sub"), "could not create " + dir.file("file/sub") + ": " + os_error_text(testing::kFileInTheWay)},
+#else
+      {dir.file("file/sub"), "could not create " + dir.file("file/sub") + ": " + os_error_text(testing::kFileAsFolder)},
+#endif
   };
   for (const auto& c : cases) EXPECT_EQ(plan_file_path(resolves_to(c.data)).error(), c.error);
   EXPECT_EQ(plan_file_path([] { return Result<std::string>::error("unknown path"); }).error(),
             "no app data directory: unknown path");
+}
+
+// What is joined to a folder keeps the separator the folder uses (the plan
+// file here, a backup beside the plan the same way); Windows takes both, and
+// its own where the folder has none.
+TEST(PlanFilePathTest, JoinsWithTheSeparatorThePathUses) {
+  const struct {
+    std::string data, plan;
+  } cases[] = {
+      {"/home/ann/.local/share/com.quorvel.app", "/home/ann/.local/share/com.quorvel.app/plan.json"},
+      {"/", "/plan.json"},
+#ifdef _WIN32
+      {"C:\\Users\\Ann\\AppData\\Roaming\\com.quorvel.app",
+       "C:\\Users\\Ann\\AppData\\Roaming\\com.quorvel.app\\plan.json"},
+      {"C:/Users/Ann/com.quorvel.app", "C:/Users/Ann/com.quorvel.app/plan.json"},
+      {"C:\\Users/Ann\\com.quorvel.app", "C:\\Users/Ann\\com.quorvel.app\\plan.json"},
+      {"C:\\", "C:\\plan.json"},
+      {"com.quorvel.app", "com.quorvel.app\\plan.json"},
+#else
+      {"com.quorvel.app", "com.quorvel.app/plan.json"},
+#endif
+  };
+  for (const auto& c : cases) {
+    FakeDisk disk;
+    EXPECT_EQ(plan_file_path(resolves_to(c.data), disk).value(), c.plan) << c.data;
+  }
 }
 
 TEST(PlanFileTest, FirstStartHasNoFileUntilTheFirstChange) {
@@ -157,7 +190,7 @@ TEST(PlanFileTest, RefusesFilesThatAreNoPlan) {
 
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
-  EXPECT_EQ(PlanFile(path).load().error(), "Is a directory (os error 21)");
+  EXPECT_EQ(PlanFile(path).load().error(), os_error_text(testing::kFolderAsFile));
 }
 
 TEST(PlanFileTest, AFailedSaveIsWrittenByTheNextOne) {
@@ -170,7 +203,7 @@ TEST(PlanFileTest, AFailedSaveIsWrittenByTheNextOne) {
   // A directory at a temporary file's path: it cannot be created.
   std::filesystem::create_directory(dir.file(".plan.json.tmp"));
   EXPECT_EQ(store.create_node(std::nullopt, "Unsaved").error(),
-            "could not create " + dir.file(".plan.json.tmp") + ": Is a directory (os error 21)");
+            "could not create " + dir.file(".plan.json.tmp") + ": " + os_error_text(testing::kFolderAsFile));
   EXPECT_EQ(testing::read_file(path), before);
   EXPECT_EQ(store.list_nodes().value().size(), 2u);
 
