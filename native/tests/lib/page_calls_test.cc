@@ -1,0 +1,170 @@
+#include "lib/page_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/app_page.h"
+
+namespace quorvel {
+namespace {
+
+// The event loop, run by the test's own thread.
+class Loop {
+ public:
+  void post(std::function<void()> task) {
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+  }
+
+  // Runs tasks until `done` holds.
+  void run_until(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !tasks_.empty(); });
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+class FakeWindow : public WebViewWindow {
+ public:
+  Result<bool> is_devtools_open() override { return false; }
+  void open_devtools() override {}
+  void close_devtools() override {}
+};
+
+constexpr CallSource kFromThePage{"quorvel://localhost/index.html", true};
+
+class PageCallsTest : public ::testing::Test {
+ protected:
+  // Answers each name with itself, noting the thread it ran on; "wait" holds
+  // the worker until the loop lets it go.
+  std::optional<Answer> command(std::string_view name) {
+    {
+      std::lock_guard lock(mutex_);
+      ran_.emplace_back(name);
+      on_loop_.push_back(std::this_thread::get_id() == loop_thread_);
+    }
+    if (name == "wait") {
+      std::unique_lock lock(mutex_);
+      release_.wait(lock, [this] { return released_; });
+    }
+    if (name == "nope") return std::nullopt;
+    return Answer::success("\"" + std::string(name) + "\"");
+  }
+
+  void receive(CallSource source, std::optional<std::string> request) {
+    calls_.receive(source, std::move(request), &window_, [this](std::string text) {
+      EXPECT_EQ(std::this_thread::get_id(), loop_thread_);
+      answers_.push_back(std::move(text));
+    });
+  }
+  void receive(std::string_view cmd) { receive(kFromThePage, R"({"cmd":")" + std::string(cmd) + R"("})"); }
+  void run_until_answered(std::size_t n) {
+    loop_.run_until([&] { return answers_.size() >= n; });
+  }
+
+  const std::thread::id loop_thread_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable release_;
+  bool released_ = false;
+  std::vector<std::string> ran_;
+  std::vector<bool> on_loop_;
+  std::vector<std::string> answers_;
+  FakeWindow window_;
+  Loop loop_;
+  const Router router_{[this](std::string_view name, const Payload&, const CommandContext&) { return command(name); },
+                       nullptr};
+  PageCalls calls_{router_, [this](std::function<void()> task) { loop_.post(std::move(task)); }};
+};
+
+TEST_F(PageCallsTest, CarriesCallsOutInOrderOffTheLoopExceptWindowCalls) {
+  receive("wait");
+  receive("list_nodes");
+  receive("toggle_devtools");
+  receive("plugin:dialog|open");
+  receive("nope");
+  receive("create_node");
+  // receive() has returned while the first call still runs: the loop is free.
+  {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+  }
+  release_.notify_all();
+  run_until_answered(6);
+  EXPECT_EQ(ran_, (std::vector<std::string>{"wait", "list_nodes", "toggle_devtools", "nope", "create_node"}));
+  EXPECT_EQ(on_loop_, (std::vector<bool>{false, false, true, false, false}));
+  EXPECT_EQ(answers_, (std::vector<std::string>{
+                          R"({"ok":"wait"})",
+                          R"({"ok":"list_nodes"})",
+                          R"({"ok":"toggle_devtools"})",
+                          R"({"err":"plugin:dialog|open is not supported by this shell"})",
+                          R"({"err":"Command nope not found"})",
+                          R"({"ok":"create_node"})",
+                      }));
+}
+
+TEST_F(PageCallsTest, RefusesCallersAndRequestsBeforeAnyCommand) {
+  receive({"quorvel://localhost/index.html", false}, R"({"cmd":"a"})");
+  receive({"http://127.0.0.1/", true}, R"({"cmd":"b"})");
+  receive(kFromThePage, std::nullopt);
+  receive(kFromThePage, "{");
+  receive(kFromThePage, R"({"cmd":4})");
+  run_until_answered(5);
+  EXPECT_TRUE(ran_.empty());
+  EXPECT_EQ(answers_, (std::vector<std::string>{
+                          R"({"err":"calls are accepted only from the app's own page"})",
+                          R"({"err":"calls are accepted only from the app's own page"})",
+                          R"({"err":"invalid request: expected the JSON text of an object {\"cmd\": NAME, \"args\": {...}}"})",
+                          R"({"err":"invalid request: EOF while parsing an object at line 1 column 1"})",
+                          R"({"err":"invalid request: \"cmd\" must be a command name as a string"})",
+                      }));
+}
+
+TEST(AppPageTest, KnowsTheAppsOwnAddresses) {
+  const struct {
+    std::string_view uri;
+    bool app, web;
+  } cases[] = {
+      {"quorvel://localhost", true, false},
+      {"quorvel://localhost/index.html", true, false},
+      {"quorvel://localhost/help/en/images/a.png", true, false},
+      {"quorvel://localhost.evil/", false, false},
+      {"quorvel://localhostx", false, false},
+      {"quorvel://other/", false, false},
+      {"http://localhost/", false, true},
+      {"https://example.com/a", false, true},
+      {"mailto:a@example.com", false, true},
+      {"javascript:alert(1)", false, false},
+      {"file:///etc/hostname", false, false},
+      {"", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_app_address(c.uri), c.app) << c.uri;
+    EXPECT_EQ(is_web_address(c.uri), c.web) << c.uri;
+  }
+  EXPECT_EQ(app_address("index.html"), "quorvel://localhost/index.html");
+}
+
+}  // namespace
+}  // namespace quorvel
