@@ -1,5 +1,7 @@
 #include "lib/app_page.h"
 
+#include <random>
+
 namespace quorvel {
 namespace {
 
@@ -17,6 +19,23 @@ bool is_app_address(std::string_view uri) {
 
 bool is_web_address(std::string_view uri) {
   return starts_with(uri, "http://") || starts_with(uri, "https://") || starts_with(uri, "mailto:");
+}
+
+Navigation decide_navigation(std::string_view uri, std::string_view page_address, bool user_gesture) {
+  if (starts_with(uri, page_address)) {
+    const std::string_view rest = uri.substr(page_address.size());
+    if (rest.empty() || rest.front() == '#') return Navigation::kLoad;
+  }
+  if (is_web_address(uri) && user_gesture) return Navigation::kOpenOutside;
+  return Navigation::kIgnore;
+}
+
+std::string new_bridge_key() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::random_device random;
+  std::string key;
+  for (int i = 0; i < 32; ++i) key += kHex[random() % 16];
+  return key;
 }
 
 }  // namespace quorvel

@@ -39,6 +39,7 @@ int run(const ProgramOptions& options) {
   config.files = options.page;
   config.window_icon_rgba = kWindowIcon;
   config.allow_automation = options.allow_automation;
+  if (options.allow_automation) config.test_script = options.test_script;
 
   auto created = create_shell(std::move(config));
   if (!created.ok()) return fail("the shell application failed while running: " + created.error());

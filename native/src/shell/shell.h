@@ -36,6 +36,7 @@ struct ShellConfig {
   const unsigned char* window_icon_rgba = nullptr;  // 32 x 32 straight RGBA
   // Lets a WebDriver session take over the window. Only test programs set it.
   bool allow_automation = false;
+  std::string test_script;  // injected after the bridge; test programs only
 };
 
 class Window : public WebViewWindow {

@@ -166,5 +166,38 @@ TEST(AppPageTest, KnowsTheAppsOwnAddresses) {
   EXPECT_EQ(app_address("index.html"), "quorvel://localhost/index.html");
 }
 
+TEST(AppPageTest, ShowsOnlyThePageItself) {
+  constexpr std::string_view kPage = "quorvel://localhost/index.html";
+  const struct {
+    std::string_view uri;
+    bool gesture;
+    Navigation navigation;
+  } cases[] = {
+      {"quorvel://localhost/index.html", false, Navigation::kLoad},
+      {"quorvel://localhost/index.html#top", false, Navigation::kLoad},
+      // A relative link in a note, or a script's own redirect, would replace the app.
+      {"quorvel://localhost/notes.md", true, Navigation::kIgnore},
+      {"quorvel://localhost/nope", false, Navigation::kIgnore},
+      {"quorvel://localhost/", true, Navigation::kIgnore},
+      {"quorvel://localhost/index.html?x=1", true, Navigation::kIgnore},
+      {"quorvel://localhost/index.htmlx", true, Navigation::kIgnore},
+      {"https://example.com/", true, Navigation::kOpenOutside},
+      {"mailto:a@example.com", true, Navigation::kOpenOutside},
+      {"https://example.com/", false, Navigation::kIgnore},
+      {"javascript:alert(1)", true, Navigation::kIgnore},
+      {"file:///etc/hostname", true, Navigation::kIgnore},
+      {"data:text/html,x", true, Navigation::kIgnore},
+      {"", true, Navigation::kIgnore},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decide_navigation(c.uri, kPage, c.gesture), c.navigation) << c.uri;
+}
+
+TEST(AppPageTest, BridgeKeysAreFreshHexDigits) {
+  const std::string a = new_bridge_key();
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
+  EXPECT_NE(new_bridge_key(), a);
+}
+
 }  // namespace
 }  // namespace quorvel

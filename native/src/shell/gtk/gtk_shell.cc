@@ -159,10 +159,16 @@ class GtkShell : public DesktopShell {
     const std::string pattern = app_address("*");
     const char* allow[] = {pattern.c_str(), nullptr};
     WebKitUserScript* script =
-        webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(bridge_script(bridge_key_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
     webkit_user_content_manager_add_script(content_manager_, script);
     webkit_user_script_unref(script);
+    if (!config_.test_script.empty()) {
+      script = webkit_user_script_new(config_.test_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+      webkit_user_content_manager_add_script(content_manager_, script);
+      webkit_user_script_unref(script);
+    }
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_, kHandlerName,
                                                                                nullptr)) {
       return Status::error("the page's message channel could not be registered");
@@ -234,12 +240,27 @@ class GtkShell : public DesktopShell {
     }
     // The type goes into the headers too, where the page's fetch() reads it.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_replace(headers, "Content-Security-Policy", kContentSecurityPolicy);
     soup_message_headers_replace(headers, "Content-Type", file != nullptr ? std::string(file->content_type).c_str()
                                                                           : "text/plain");
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
+  }
+
+  // The text of a property of a posted object, or none.
+  static std::optional<std::string> text_property(JSCValue* object, const char* name) {
+    if (!jsc_value_is_object(object)) return std::nullopt;
+    JSCValue* property = jsc_value_object_get_property(object, name);
+    std::optional<std::string> text;
+    if (jsc_value_is_string(property)) {
+      gchar* chars = jsc_value_to_string(property);
+      text = std::string(chars);
+      g_free(chars);
+    }
+    g_object_unref(property);
+    return text;
   }
 
   static gboolean on_page_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -250,15 +271,9 @@ class GtkShell : public DesktopShell {
     GtkShellWindow* window = shell->window_.get();
     if (window == nullptr || !shell->handler_) return TRUE;  // being torn down
     const char* address = webkit_web_view_get_uri(window->view());
-    // Only the bridge's world can post, and the bridge lives in the top frame alone.
-    const CallSource source{address != nullptr ? address : "", true};
-    std::optional<std::string> request;
-    if (jsc_value_is_string(value)) {
-      gchar* text = jsc_value_to_string(value);
-      request = std::string(text);
-      g_free(text);
-    }
-    shell->handler_(*window, source, std::move(request), std::move(deliver));
+    // The bridge's key is known only to the bridge, which runs in the app page's main frame alone.
+    const CallSource source{address != nullptr ? address : "", text_property(value, "key") == shell->bridge_key_};
+    shell->handler_(*window, source, text_property(value, "request"), std::move(deliver));
     return TRUE;
   }
 
@@ -269,14 +284,16 @@ class GtkShell : public DesktopShell {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri != nullptr && is_app_address(uri)) {
+    const std::string page = app_address(shell->config_.window.page);
+    const Navigation navigation =
+        decide_navigation(uri != nullptr ? uri : "", page, webkit_navigation_action_is_user_gesture(action));
+    // No second window ever opens: a link that asks for one is decided like any other.
+    if (navigation == Navigation::kLoad && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
       webkit_policy_decision_use(decision);
       return TRUE;
     }
-    // The window never leaves the app's page: a link the user follows to the
-    // web opens in the browser, and anything else (a dropped file, a page's
-    // own redirect) is ignored.
-    if (uri != nullptr && is_web_address(uri) && webkit_navigation_action_is_user_gesture(action) && !shell->config_.allow_automation) {
+    // Under automation nothing is handed to a browser: the tests follow links where none is at hand.
+    if (navigation == Navigation::kOpenOutside && !shell->config_.allow_automation) {
       GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
       gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri, GDK_CURRENT_TIME, nullptr);
     }
@@ -317,6 +334,7 @@ class GtkShell : public DesktopShell {
   GtkDialogs dialogs_;
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
+  const std::string bridge_key_ = new_bridge_key();
   std::unique_ptr<GtkShellWindow> window_;
   bool setup_done_ = false;
 };
