@@ -16,7 +16,7 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..')
 process.env.QUORVEL_AUTOMATION_BIN ??= join(root, 'build/tests/quorvel-automation')
 const { Driver, until } = await import('../../tests/shell/webdriver_support.mjs')
 
-const ROUNDS = 15
+const ROUNDS = Number(process.env.QUORVEL_BENCH_ROUNDS ?? 15)
 const WARM_UP = 2
 const SIZES = (process.env.QUORVEL_BENCH_SIZES ?? '1000,10000').split(',').map(Number)
 const SNAPSHOTS = 20
@@ -154,7 +154,7 @@ async function benchSize(count) {
     result.rssAfterLoad = await settledRss(pid)
     for (let i = 0; i < 50; i++) await edit(session, 'rename', 1000 + i, count)
     result.rssAfter50 = await settledRss(pid)
-    for (const kind of EDITS) {
+    for (const kind of ROUNDS > 0 ? EDITS : []) {
       const times = []
       const blocks = []
       for (let round = 0; round < ROUNDS + WARM_UP; round++) {
