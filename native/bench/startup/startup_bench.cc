@@ -3,6 +3,7 @@
 // first paint of the page, and the resident memory of the program and its
 // web processes once it has settled. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/startup_bench
+// QUORVEL_BENCH_PLAN=/some/plan.json starts the program on that plan.
 // First paint: the first moment from which a pixel of the page's own
 // background (8, 8) keeps the colour it has at the end.
 #include <benchmark/benchmark.h>
@@ -126,6 +127,11 @@ Run run_once(const std::string& program) {
   if (d == nullptr) return out;
   char tmpl[] = "/tmp/quorvel-bench-XXXXXX";
   const fs::path base = mkdtemp(tmpl);
+  // QUORVEL_BENCH_PLAN names a plan.json to start from; by default the plan is empty.
+  if (const char* plan = std::getenv("QUORVEL_BENCH_PLAN")) {
+    fs::create_directories(base / "data" / "com.quorvel.app");
+    fs::copy_file(plan, base / "data" / "com.quorvel.app" / "plan.json");
+  }
   std::vector<std::string> env_strings = {"XDG_DATA_HOME=" + (base / "data").string(),
                                           "XDG_CACHE_HOME=" + (base / "cache").string()};
   for (char** e = environ; *e != nullptr; ++e) {
@@ -172,42 +178,44 @@ Run run_once(const std::string& program) {
   return out;
 }
 
-void startup(benchmark::State& state, const std::string& program) {
+// One repetition: a bare start, then ours, so both meet the same load of a
+// shared machine; the time is ours, "vs_bare" the ratio of the two.
+void BM_StartupAgainstBare(benchmark::State& state) {
   if (std::getenv("DISPLAY") == nullptr) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
-  double rss_sum = 0;
-  double mapped_sum = 0;
-  int runs = 0;
+  // QUORVEL_BENCH_PROGRAM times another build of the program.
+  const char* other = std::getenv("QUORVEL_BENCH_PROGRAM");
+  const std::string program = other != nullptr ? other : QUORVEL_PROGRAM;
   for (auto _ : state) {
-    const Run r = run_once(program);
-    if (r.mapped_s < 0) {
+    const Run bare = run_once(QUORVEL_BARE_PROGRAM);
+    const Run ours = run_once(program);
+    if (bare.mapped_s < 0 || ours.mapped_s < 0) {
       state.SkipWithError("the window was never mapped");
       return;
     }
-    state.SetIterationTime(r.first_paint_s);
-    rss_sum += static_cast<double>(r.rss_kib);
-    mapped_sum += r.mapped_s;
-    ++runs;
+    state.SetIterationTime(ours.first_paint_s);
+    state.counters["bare_ms"] = bare.first_paint_s * 1000.0;
+    state.counters["vs_bare"] = ours.first_paint_s / bare.first_paint_s;
+    state.counters["mapped_ms"] = ours.mapped_s * 1000.0;
+    state.counters["rss_MiB"] = static_cast<double>(ours.rss_kib) / 1024.0;
+    state.counters["bare_rss_MiB"] = static_cast<double>(bare.rss_kib) / 1024.0;
   }
-  state.counters["rss_MiB"] = rss_sum / runs / 1024.0;
-  state.counters["mapped_ms"] = mapped_sum / runs * 1000.0;
 }
-
-void BM_QuorvelStartup(benchmark::State& state) { startup(state, QUORVEL_PROGRAM); }
-void BM_BareWebKitStartup(benchmark::State& state) { startup(state, QUORVEL_BARE_PROGRAM); }
 
 double min_of(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double max_of(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-// Fifteen starts each: the median and the range.
-void fifteen_starts(benchmark::internal::Benchmark* b) {
-  b->UseManualTime()->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-  b->ComputeStatistics("min", min_of)->ComputeStatistics("max", max_of);
-}
-BENCHMARK(BM_QuorvelStartup)->Apply(fifteen_starts);
-BENCHMARK(BM_BareWebKitStartup)->Apply(fifteen_starts);
+// Fifteen pairs of starts: the median and the range.
+BENCHMARK(BM_StartupAgainstBare)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", min_of)
+    ->ComputeStatistics("max", max_of)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

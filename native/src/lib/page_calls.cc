@@ -52,7 +52,15 @@ void PageCalls::receive(const CallSource& source, std::optional<std::string> req
   if (!request) return reply(Answer::failure(request_not_text()));
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(Call{std::move(*request), window, std::move(reply)});
+    queue_.push_back(Call{std::move(*request), window, std::move(reply), nullptr});
+  }
+  wake_.notify_all();
+}
+
+void PageCalls::run_first(std::function<bool()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_front(Call{std::string(), nullptr, Reply(), std::move(task)});
   }
   wake_.notify_all();
 }
@@ -67,7 +75,13 @@ void PageCalls::work() {
       call = std::move(queue_.front());
       queue_.pop_front();
     }
-    carry_out(call);
+    if (!call.task) {
+      carry_out(call);
+    } else if (!call.task()) {
+      std::lock_guard lock(mutex_);
+      queue_.clear();
+      return;
+    }
   }
 }
 

@@ -50,8 +50,13 @@ class PageCalls {
   PageCalls& operator=(const PageCalls&) = delete;
 
   // What the calls get besides their arguments (the window comes with each
-  // call). REQUIRES: before the first call is received.
+  // call). REQUIRES: before the first call is carried out: before the first
+  // is received, or from the task of run_first.
   void set_context(const CommandContext& context) { context_ = context; }
+
+  // Runs `task` on the worker before any call. When it answers false, no call
+  // is carried out any more and none is answered.
+  void run_first(std::function<bool()> task);
 
   // On the loop's thread. `request` is the posted text, or none when the page
   // posted something other than text; `window` must outlive the call.
@@ -63,6 +68,7 @@ class PageCalls {
     std::string request;
     WebViewWindow* window;
     Reply reply;
+    std::function<bool()> task;  // instead of a request
   };
 
   void work();

@@ -51,10 +51,18 @@ int run(const ProgramOptions& options) {
   PageCalls calls(router, [&shell](std::function<void()> task) { shell.post(std::move(task)); });
 
   shell.set_setup([&]() -> Status {
-    auto opened = open_plan_store(app.data_dir);
-    if (!opened.ok()) return Status::error(setup_hook_error(opened.error()));
-    store = std::move(opened).value();
-    calls.set_context(CommandContext{store.get(), &app, nullptr});
+    // The plan loads on the calls' thread while the page loads and paints:
+    // a large plan takes a while to read, and the page's calls wait behind it.
+    calls.run_first([&] {
+      auto opened = open_plan_store(app.data_dir);
+      if (!opened.ok()) {
+        shell.post([&shell, text = setup_hook_error(opened.error())] { shell.end_with_failure(text); });
+        return false;
+      }
+      store = std::move(opened).value();
+      calls.set_context(CommandContext{store.get(), &app, nullptr});
+      return true;
+    });
     if (Window* main = shell.window("main")) return main->set_title(kProductName);
     return Status();
   });

@@ -70,6 +70,10 @@ class DesktopShell {
   // ended never run.
   virtual void post(std::function<void()> task) = 0;
 
+  // Ends the event loop as a start-up failure: run() answers `text`. On the
+  // event loop's thread.
+  virtual void end_with_failure(std::string text) = 0;
+
   // Runs the event loop on this thread: creates the window, runs the setup
   // step, then serves events until the window is closed. Answers the loop's
   // exit code, or the start-up failure's text: the shell's own when the

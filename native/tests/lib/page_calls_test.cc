@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -139,6 +140,38 @@ TEST_F(PageCallsTest, RefusesCallersAndRequestsBeforeAnyCommand) {
                           R"({"err":"invalid request: EOF while parsing an object at line 1 column 1"})",
                           R"({"err":"invalid request: \"cmd\" must be a command name as a string"})",
                       }));
+}
+
+TEST_F(PageCallsTest, RunsTheFirstTaskBeforeAnyCall) {
+  calls_.run_first([this] {
+    std::lock_guard lock(mutex_);
+    ran_.emplace_back("load the plan");
+    return true;
+  });
+  receive("list_nodes");
+  run_until_answered(1);
+  EXPECT_EQ(ran_, (std::vector<std::string>{"load the plan", "list_nodes"}));
+}
+
+TEST(PageCallsStartTest, AFailedFirstTaskEndsEveryCall) {
+  Loop loop;
+  std::vector<std::string> ran;
+  const Router router([&](std::string_view name, const Payload&, const CommandContext&) -> std::optional<Answer> {
+    ran.emplace_back(name);
+    return Answer::success("null");
+  }, nullptr);
+  FakeWindow window;
+  {
+    PageCalls calls(router, [&](std::function<void()> task) { loop.post(std::move(task)); });
+    std::promise<void> failed;
+    calls.run_first([&] {
+      failed.set_value();
+      return false;
+    });
+    failed.get_future().wait();
+    calls.receive(kFromThePage, R"({"cmd":"list_nodes"})", &window, [](std::string) {});
+  }
+  EXPECT_TRUE(ran.empty());
 }
 
 TEST(AppPageTest, KnowsTheAppsOwnAddresses) {

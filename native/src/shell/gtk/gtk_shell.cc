@@ -132,7 +132,17 @@ class GtkShell : public DesktopShell {
     }
     setup_done_ = true;
     gtk_main();
+    if (failure_) return Result<int>::error(*failure_);
     return 0;
+  }
+
+  void end_with_failure(std::string text) override {
+    failure_ = std::move(text);
+    if (window_ != nullptr) {
+      gtk_widget_destroy(window_->widget());  // quits the loop
+    } else {
+      gtk_main_quit();
+    }
   }
 
  private:
@@ -337,6 +347,7 @@ class GtkShell : public DesktopShell {
   const std::string bridge_key_ = new_bridge_key();
   std::unique_ptr<GtkShellWindow> window_;
   bool setup_done_ = false;
+  std::optional<std::string> failure_;
 };
 
 }  // namespace
