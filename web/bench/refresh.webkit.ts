@@ -6,7 +6,7 @@
 // after 50 renames. Not part of the test run: after `make build`, under a display,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" npm run bench:window
 // QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation;
-// QUORVEL_BENCH_SIZES (1000,10000) and QUORVEL_BENCH_ROUNDS (15) narrow a run.
+// QUORVEL_BENCH_SIZES (1000,10000), QUORVEL_BENCH_SNAPSHOTS (20) and QUORVEL_BENCH_ROUNDS (15) narrow a run.
 import { execFileSync } from 'node:child_process'
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
@@ -21,7 +21,7 @@ const { Driver, until } = await import('../../native/tests/shell/webdriver_suppo
 const ROUNDS = Number(process.env.QUORVEL_BENCH_ROUNDS ?? 15)
 const WARM_UP = 2
 const SIZES = (process.env.QUORVEL_BENCH_SIZES ?? '1000,10000').split(',').map(Number)
-const SNAPSHOTS = 20
+const SNAPSHOTS = Number(process.env.QUORVEL_BENCH_SNAPSHOTS ?? 20)
 
 const monotonicMs = () => Number(process.hrtime.bigint()) / 1e6
 
