@@ -24,7 +24,7 @@ struct Application {
 Application quorvel_application();
 
 // The developer tools of the browser view that made a call; the GUI shell
-// implements it. Called only on the thread that serves commands.
+// implements it. Called only on the event loop's thread (see PageCalls).
 class WebViewWindow {
  public:
   virtual ~WebViewWindow() = default;

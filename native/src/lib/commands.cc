@@ -332,6 +332,13 @@ std::string state_not_managed(std::string_view command) {
 
 std::string not_a_web_view_window() { return "current webview is not a WebviewWindow"; }
 
+bool uses_calling_window(std::string_view name) {
+  for (const Command& command : kCommands) {
+    if (command.name == name) return command.injected == Injected::kWindow;
+  }
+  return false;
+}
+
 std::vector<std::string_view> command_names() {
   std::vector<std::string_view> names;
   for (const Command& command : kCommands) names.push_back(command.name);
