@@ -95,10 +95,10 @@ function edit(session: Session, kind: Edit, round: number, n: number): Promise<{
     script: `const [kind, round, n, done] = arguments;
       const ws = window.__quorvelWorkspace;
       const start = performance.now();
-      const run = kind === 'rename' ? ws.tree.rename(n, 'Renamed ' + round)
-        : kind === 'add a child' ? ws.tree.addChild(1, 'Child ' + round)
-        : kind === 'reschedule' ? ws.timeline.reschedule(n, round % 2 ? '2026-05-04' : '2026-05-05')
-        : ws.saveSnapshot();
+      const run = kind === 'rename' ? ws.raise('tree.rename', n, 'Renamed ' + round)
+        : kind === 'add a child' ? ws.raise('tree.addChild', 1, 'Child ' + round)
+        : kind === 'reschedule' ? ws.raise('timeline.reschedule', n, round % 2 ? '2026-05-04' : '2026-05-05')
+        : ws.raise('saveSnapshot');
       run.then(async (ok) => {
         await new Promise(requestAnimationFrame);
         done({ ok, ms: performance.now() - start });
@@ -126,7 +126,7 @@ for (const count of SIZES) {
       const session: Session = await driver.newSession()
       await session.command('POST', '/timeouts', { script: 600_000 })
       await until('the plan', () =>
-        session.script('const ws = window.__quorvelWorkspace; return !!ws && !ws.loading.value && ws.nodes.value.length > 0'),
+        session.script('const ws = window.__quorvelWorkspace; return !!ws && ws.read("loading") === false && ws.read("nodes").length > 0'),
       )
       const pid = Number(execFileSync('pgrep', ['-P', String(driver.process.pid)], { encoding: 'utf8' }).split('\n')[0])
       const loaded = await settledRss(pid)

@@ -10,12 +10,14 @@ export function exposeWorkspaceForTests(ws: WorkspaceState): void {
   const w = window as unknown as { __QUORVEL_E2E__?: boolean; __quorvelWorkspace?: unknown }
   if (!w.__QUORVEL_E2E__) return
   w.__quorvelWorkspace = {
-    // A view's event by its handler's path ("tree.rename"); waits for the run it started.
-    raise: async (path: string, ...args: unknown[]): Promise<void> => {
+    // A view's event by its handler's path ("tree.rename"), or the header's
+    // "saveSnapshot"; waits for the run it started and answers what it did.
+    raise: async (path: string, ...args: unknown[]): Promise<unknown> => {
+      if (path === 'saveSnapshot') return ws.saveSnapshot()
       const [group, name] = path.split('.')
       if (!(kGroups as readonly string[]).includes(group)) throw new Error(`no handler group ${group}`)
       const handlers = ws[group as (typeof kGroups)[number]] as Record<string, (...a: unknown[]) => unknown>
-      await handlers[name](...args)
+      return handlers[name](...args)
     },
     read: (name: string): unknown => unref((ws as Record<string, unknown>)[name]),
   }
