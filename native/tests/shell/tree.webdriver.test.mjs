@@ -39,11 +39,23 @@ describe('the tree in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_B
     writePlan(dataDir, [node(1, null, 0, 'Alpha'), node(2, null, 1, 'Beta'), node(3, null, 2, 'Gamma')])
     const session = await context.driver.newSession()
     try {
-      const alpha = await until('the rows', () => rowRect(session, 'Alpha'))
-      const gamma = await rowRect(session, 'Gamma')
+      // Rows that have stopped moving: the first read, the fonts and the panes settle first.
+      let last = ''
+      await until('the rows to settle', async () => {
+        const now = JSON.stringify([await rowRect(session, 'Alpha'), await rowRect(session, 'Gamma')])
+        const settled = now === last && !now.includes('null')
+        last = now
+        if (!settled) await new Promise((r) => setTimeout(r, 200))
+        return settled
+      })
+      const [alpha, gamma] = JSON.parse(last)
       const from = { x: Math.round(gamma.left + gamma.width / 2), y: Math.round(gamma.top + gamma.height / 2) }
       // Just under Alpha's row, one level in: Alpha's first child.
       const to = { x: Math.round(alpha.left + 30), y: Math.round(alpha.top + alpha.height + 2) }
+      // What the page received, for the message when the move does not arrive.
+      await session.script(`window.__seen = []
+        for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'lostpointercapture', 'click'])
+          window.addEventListener(type, (e) => window.__seen.push(type + ' ' + e.clientX + ',' + e.clientY), true)`)
       await session.command('POST', '/actions', {
         actions: [
           {
@@ -54,7 +66,8 @@ describe('the tree in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_B
               { type: 'pointerMove', duration: 0, origin: 'viewport', ...from },
               { type: 'pointerDown', button: 0 },
               { type: 'pointerMove', duration: 100, origin: 'viewport', x: from.x, y: from.y - 10 },
-              { type: 'pointerMove', duration: 200, origin: 'viewport', ...to },
+              { type: 'pointerMove', duration: 200, origin: 'viewport', x: to.x, y: to.y + 10 },
+              { type: 'pointerMove', duration: 100, origin: 'viewport', ...to },
               { type: 'pause', duration: 100 },
               { type: 'pointerUp', button: 0 },
             ],
@@ -65,6 +78,10 @@ describe('the tree in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_B
         const plan = JSON.parse(readFileSync(join(dataDir, 'plan.json'), 'utf8'))
         const gammaNode = plan.nodes.find((n) => n.id === 3)
         return gammaNode.parent_id === 1 ? plan.nodes : false
+      }).catch(async (e) => {
+        const seen = await session.script('return window.__seen')
+        const rows = await session.script('return [...document.querySelectorAll(".node-row")].map((r) => r.textContent)')
+        throw new Error(`${e.message}; rows ${JSON.stringify({ alpha, gamma, from, to, rows })}; events ${seen.join(' | ')}`)
       })
       assert.deepEqual(
         moved.map((n) => [n.id, n.parent_id, n.order]),
