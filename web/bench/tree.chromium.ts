@@ -72,14 +72,15 @@ for (const count of [1_000, 10_000]) {
         await page.evaluate(renameRedraw, [`Node ${count} r${round}`, `Node ${count}`])
       }
 
-      const { times, bar } = await page.evaluate(pointerMoves, ['Node 2', 60])
+      const { times, handler, bar } = await page.evaluate(pointerMoves, ['Node 2', 60])
       expect(bar).toBe(true)
 
       console.log(
         `${count} nodes: first render ${median(renders).toFixed(1)} ms; rename to the next frame ` +
           `${median(full.slice(2)).toFixed(1)} ms with the dispatcher, ${median(own.slice(2).map((o) => o.ms)).toFixed(1)} ms the page alone ` +
           `(${median(own.slice(2).map((o) => o.patched)).toFixed(1)} ms to the row patched); ` +
-          `pointer move ${median(times.slice(5)).toFixed(2)} ms (max ${Math.max(...times.slice(5)).toFixed(2)})`,
+          `pointer move ${median(times.slice(5)).toFixed(2)} ms (max ${Math.max(...times.slice(5)).toFixed(2)}), ` +
+          `its handler ${median(handler.slice(5)).toFixed(2)} ms`,
       )
     } finally {
       await app.close()

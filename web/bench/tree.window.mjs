@@ -45,12 +45,13 @@ for (const count of [1_000, 10_000]) {
       await probe(session, renameRedraw, [`Node ${count} r${i}`, `Node ${count}`])
     }
     const warm = renames.slice(2)
-    const { times, bar } = await probe(session, pointerMoves, ['Node 2', 60])
+    const { times, handler, bar } = await probe(session, pointerMoves, ['Node 2', 60])
     console.log(
       `${count} nodes (real window): first render ${median(renders).toFixed(1)} ms; rename to the next frame ` +
         `${median(warm.map((r) => r.ms)).toFixed(1)} ms (${median(warm.map((r) => r.patched)).toFixed(1)} ms to the row patched), ` +
         `command and reads included; pointer move ${median(times.slice(5)).toFixed(2)} ms ` +
-        `(max ${Math.max(...times.slice(5)).toFixed(2)})${bar ? '' : ', NO insertion bar'}`,
+        `(max ${Math.max(...times.slice(5)).toFixed(2)}), its handler ${median(handler.slice(5)).toFixed(2)} ms` +
+        (bar ? '' : ', NO insertion bar'),
     )
   } finally {
     await session.close()

@@ -90,8 +90,9 @@ export async function renameRedraw([from, to]) {
 }
 
 // Presses the row titled `title`, drags it past the threshold, then times
-// `moves` pointer moves over the tree (handler, the bar's redraw and the
-// layout the next measurement needs); releases outside the tree. ms each.
+// `moves` pointer moves over the tree: the handler alone (it measures the rows,
+// so it pays for the layout the previous move left), and with the bar's redraw
+// and its layout; releases outside the tree. ms each.
 export async function pointerMoves([title, moves]) {
   const row = [...document.querySelectorAll('.node-row')].find((r) => r.querySelector('.node-title')?.textContent === title)
   const box = document.querySelector('.tree-scroll').getBoundingClientRect()
@@ -101,10 +102,12 @@ export async function pointerMoves([title, moves]) {
   window.dispatchEvent(new PointerEvent('pointermove', at(r.left + 40, r.top + 15)))
   await new Promise(requestAnimationFrame)
   const times = []
+  const handler = []
   for (let i = 0; i < moves; i++) {
     const y = box.top + 5 + ((i * 37) % Math.max(1, box.height - 10))
     const start = performance.now()
     window.dispatchEvent(new PointerEvent('pointermove', at(box.left + 60 + (i % 4) * 25, y)))
+    handler.push(performance.now() - start)
     await Promise.resolve()
     void document.querySelector('.insertion-bar')?.getBoundingClientRect()
     times.push(performance.now() - start)
@@ -112,5 +115,5 @@ export async function pointerMoves([title, moves]) {
   const bar = document.querySelector('.insertion-bar') !== null
   window.dispatchEvent(new PointerEvent('pointermove', at(box.left - 50, box.top - 50)))
   window.dispatchEvent(new PointerEvent('pointerup', at(box.left - 50, box.top - 50)))
-  return { times, bar }
+  return { times, handler, bar }
 }

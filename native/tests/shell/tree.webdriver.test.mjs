@@ -31,6 +31,15 @@ const rowRect = (session, title) =>
     [title],
   )
 
+// A reference to the row line titled `title`, for pointer actions that start from it.
+async function rowElement(session, title) {
+  const found = await session.command('POST', '/element', {
+    using: 'xpath',
+    value: `//div[contains(@class, 'node-row')][.//span[@class='node-title' and text()='${title}']]`,
+  })
+  return found
+}
+
 describe('the tree in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_BIN is not set' }, () => {
   const context = useDriver()
 
@@ -39,11 +48,26 @@ describe('the tree in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_B
     writePlan(dataDir, [node(1, null, 0, 'Alpha'), node(2, null, 1, 'Beta'), node(3, null, 2, 'Gamma')])
     const session = await context.driver.newSession()
     try {
-      const alpha = await until('the rows', () => rowRect(session, 'Alpha'))
-      const gamma = await rowRect(session, 'Gamma')
-      const from = { x: Math.round(gamma.left + gamma.width / 2), y: Math.round(gamma.top + gamma.height / 2) }
-      // Just under Alpha's row, one level in: Alpha's first child.
-      const to = { x: Math.round(alpha.left + 30), y: Math.round(alpha.top + alpha.height + 2) }
+      // Rows that have stopped moving: the first read, the fonts and the panes settle first.
+      let last = ''
+      await until('the rows to settle', async () => {
+        const now = JSON.stringify([await rowRect(session, 'Alpha'), await rowRect(session, 'Gamma')])
+        const settled = now === last && !now.includes('null')
+        last = now
+        if (!settled) await new Promise((r) => setTimeout(r, 200))
+        return settled
+      })
+      const [alpha, gamma] = JSON.parse(last)
+      // Offsets from the rows' centres, which the driver finds when it acts: the press on
+      // Gamma's row, the drop just under Alpha's row and one level in (Alpha's first child).
+      const gammaRow = await rowElement(session, 'Gamma')
+      const alphaRow = await rowElement(session, 'Alpha')
+      const toX = Math.round(-alpha.width / 2 + 30)
+      const toY = Math.round(alpha.height / 2 + 2)
+      // What the page received, for the message when the move does not arrive.
+      await session.script(`window.__seen = []
+        for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'lostpointercapture', 'click'])
+          window.addEventListener(type, (e) => window.__seen.push(type + ' ' + e.clientX + ',' + e.clientY), true)`)
       await session.command('POST', '/actions', {
         actions: [
           {
@@ -51,10 +75,11 @@ describe('the tree in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_B
             id: 'mouse',
             parameters: { pointerType: 'mouse' },
             actions: [
-              { type: 'pointerMove', duration: 0, origin: 'viewport', ...from },
+              { type: 'pointerMove', duration: 0, origin: gammaRow, x: 0, y: 0 },
               { type: 'pointerDown', button: 0 },
-              { type: 'pointerMove', duration: 100, origin: 'viewport', x: from.x, y: from.y - 10 },
-              { type: 'pointerMove', duration: 200, origin: 'viewport', ...to },
+              { type: 'pointerMove', duration: 100, origin: gammaRow, x: 0, y: -10 },
+              { type: 'pointerMove', duration: 200, origin: alphaRow, x: toX, y: toY + 10 },
+              { type: 'pointerMove', duration: 100, origin: alphaRow, x: toX, y: toY },
               { type: 'pause', duration: 100 },
               { type: 'pointerUp', button: 0 },
             ],
@@ -65,6 +90,10 @@ describe('the tree in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_B
         const plan = JSON.parse(readFileSync(join(dataDir, 'plan.json'), 'utf8'))
         const gammaNode = plan.nodes.find((n) => n.id === 3)
         return gammaNode.parent_id === 1 ? plan.nodes : false
+      }).catch(async (e) => {
+        const seen = await session.script('return window.__seen')
+        const rows = await session.script('return [...document.querySelectorAll(".node-row")].map((r) => r.textContent)')
+        throw new Error(`${e.message}; rows ${JSON.stringify({ alpha, gamma, toX, toY, rows })}; events ${seen.join(' | ')}`)
       })
       assert.deepEqual(
         moved.map((n) => [n.id, n.parent_id, n.order]),
