@@ -51,22 +51,30 @@ function windowOrigin() {
   return { id, x: Number(geometry.X), y: Number(geometry.Y) }
 }
 
-// Presses on `from`, moves in small steps (so GTK sees the drag threshold
-// crossed and then the motion over the target) and releases on `to`; points
-// are the page's, the window's origin added.
-async function dragOnDisplay(origin, from, to) {
-  xdotool('mousemove', '--sync', origin.x + from.x, origin.y + from.y)
+// Presses on `from`, moves in small steps and releases on `to`; points are
+// the page's, the window's origin added. A loaded machine may start GTK's drag
+// late, so the motion goes on only once the page has seen the drag start, and
+// the release waits until `over` (a script) holds.
+async function dragOnDisplay(session, origin, from, to, over = 'return true') {
+  await session.script(`window.__drags = []
+    if (!window.__dragsWatched) for (const type of ['dragstart', 'drop', 'dragend'])
+      document.addEventListener(type, () => window.__drags.push(type), true)
+    window.__dragsWatched = true`)
+  const at = (t) => [Math.round(origin.x + from.x + (to.x - from.x) * t), Math.round(origin.y + from.y + (to.y - from.y) * t)]
+  xdotool('mousemove', '--sync', ...at(0))
   await pause(100)
   xdotool('mousedown', 1)
   const steps = 20
   for (let i = 1; i <= steps; i++) {
-    const x = from.x + ((to.x - from.x) * i) / steps
-    const y = from.y + ((to.y - from.y) * i) / steps
-    xdotool('mousemove', '--sync', Math.round(origin.x + x), Math.round(origin.y + y))
+    xdotool('mousemove', '--sync', ...at(i / steps))
     await pause(40)
+    if (i === 4) await until('the drag to start', async () => (await session.script(`return window.__drags.includes('dragstart')`)) || undefined)
   }
-  await pause(200)
+  await until('the pointer over the target', async () => (await session.script(over)) || undefined)
+  await pause(100)
   xdotool('mouseup', 1)
+  await until('the drag to end', async () => (await session.script(`return window.__drags.includes('dragend')`)) || undefined)
+  return session.script('return window.__drags')
 }
 
 describe('the timeline in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_BIN is not set' }, () => {
@@ -91,7 +99,7 @@ describe('the timeline in the real window', { skip: !binary && 'QUORVEL_AUTOMATI
         ]`)
       const origin = windowOrigin()
       xdotool('windowfocus', '--sync', origin.id)
-      await dragOnDisplay(origin, from, to)
+      await dragOnDisplay(session, origin, from, to, `return document.querySelector('.chart-row.drop-target') !== null`)
 
       const placed = await until('the node placed in plan.json', async () => {
         const stored = JSON.parse(readFileSync(join(dataDir, 'plan.json'), 'utf8'))
@@ -115,11 +123,7 @@ describe('the timeline in the real window', { skip: !binary && 'QUORVEL_AUTOMATI
             { x: Math.round(r.x + 20), y: Math.round(r.y + r.height / 2) }] : undefined`),
       )
       const before = readFileSync(join(dataDir, 'plan.json'), 'utf8')
-      await session.script(`window.__drags = []
-        for (const type of ['dragstart', 'drop', 'dragend']) document.addEventListener(type, () => window.__drags.push(type), true)`)
-      await dragOnDisplay(origin, line, field)
-      await until('the drag to end', async () => (await session.script(`return window.__drags.includes('dragend')`)) || undefined)
-      assert.deepEqual(await session.script(`return window.__drags`), ['dragstart', 'dragend'])
+      assert.deepEqual(await dragOnDisplay(session, origin, line, field), ['dragstart', 'dragend'])
       assert.equal(await session.script(`return document.querySelector('.add-milestone-row input[type=text]').value`), '')
       assert.equal(readFileSync(join(dataDir, 'plan.json'), 'utf8'), before)
     } finally {
