@@ -246,10 +246,17 @@ describe('dragging', () => {
 
     await page.getByRole('button', { name: 'Add milestone' }).click()
     const title = page.locator('.add-milestone-row input[type=text]')
+    // No target but a lane may even accept the drop.
+    await page.evaluate(() => {
+      const w = window as unknown as { __drops: number }
+      w.__drops = 0
+      document.addEventListener('drop', () => (w.__drops += 1), true)
+    })
     await sidebarRow(page, 'Docs').dragTo(title)
     await sidebarRow(page, 'Docs').dragTo(page.locator('.milestone-row'))
     await sidebarRow(page, 'Docs').dragTo(page.locator('.toolbar'))
     expect(await title.inputValue()).toBe('')
+    expect(await page.evaluate(() => (window as unknown as { __drops: number }).__drops)).toBe(0)
     expect(await changes(page)).toHaveLength(1)
   })
 })

@@ -51,6 +51,32 @@ function windowOrigin() {
   return { id, x: Number(geometry.X), y: Number(geometry.Y) }
 }
 
+// Presses on `from`, moves in small steps and releases on `to`; points are
+// the page's, the window's origin added. A loaded machine may start GTK's drag
+// late, so the motion goes on only once the page has seen the drag start, and
+// the release waits until `over` (a script) holds.
+async function dragOnDisplay(session, origin, from, to, over = 'return true') {
+  await session.script(`window.__drags = []
+    if (!window.__dragsWatched) for (const type of ['dragstart', 'drop', 'dragend'])
+      document.addEventListener(type, () => window.__drags.push(type), true)
+    window.__dragsWatched = true`)
+  const at = (t) => [Math.round(origin.x + from.x + (to.x - from.x) * t), Math.round(origin.y + from.y + (to.y - from.y) * t)]
+  xdotool('mousemove', '--sync', ...at(0))
+  await pause(100)
+  xdotool('mousedown', 1)
+  const steps = 20
+  for (let i = 1; i <= steps; i++) {
+    xdotool('mousemove', '--sync', ...at(i / steps))
+    await pause(40)
+    if (i === 4) await until('the drag to start', async () => (await session.script(`return window.__drags.includes('dragstart')`)) || undefined)
+  }
+  await until('the pointer over the target', async () => (await session.script(over)) || undefined)
+  await pause(100)
+  xdotool('mouseup', 1)
+  await until('the drag to end', async () => (await session.script(`return window.__drags.includes('dragend')`)) || undefined)
+  return session.script('return window.__drags')
+}
+
 describe('the timeline in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_BIN is not set' }, () => {
   const context = useDriver()
 
@@ -73,19 +99,7 @@ describe('the timeline in the real window', { skip: !binary && 'QUORVEL_AUTOMATI
         ]`)
       const origin = windowOrigin()
       xdotool('windowfocus', '--sync', origin.id)
-      xdotool('mousemove', '--sync', origin.x + from.x, origin.y + from.y)
-      await pause(100)
-      xdotool('mousedown', 1)
-      // Small steps, so GTK sees the drag threshold crossed and then the motion over the lane.
-      const steps = 20
-      for (let i = 1; i <= steps; i++) {
-        const x = from.x + ((to.x - from.x) * i) / steps
-        const y = from.y + ((to.y - from.y) * i) / steps
-        xdotool('mousemove', '--sync', Math.round(origin.x + x), Math.round(origin.y + y))
-        await pause(40)
-      }
-      await pause(200)
-      xdotool('mouseup', 1)
+      await dragOnDisplay(session, origin, from, to, `return document.querySelector('.chart-row.drop-target') !== null`)
 
       const placed = await until('the node placed in plan.json', async () => {
         const stored = JSON.parse(readFileSync(join(dataDir, 'plan.json'), 'utf8'))
@@ -97,6 +111,21 @@ describe('the timeline in the real window', { skip: !binary && 'QUORVEL_AUTOMATI
         const bar = [...document.querySelectorAll('.bar')].find((b) => b.textContent.includes('Unplaced'))
         return bar ? bar.style.left : null`)
       assert.equal(bar, `${4 * 30 + 3}px`)
+
+      // Dropped on a text field instead, the line types nothing into it and sends nothing.
+      await session.script(`[...document.querySelectorAll('.toolbar button')].find((b) => b.textContent.includes('Add milestone')).click()`)
+      // The line opened above the body and moved the sidebar down.
+      const [line, field] = await until('the milestone title field', () =>
+        session.script(`
+          const r = document.querySelector('.add-milestone-row input[type=text]')?.getBoundingClientRect()
+          const l = document.querySelectorAll('.timeline-sidebar-row')[1].getBoundingClientRect()
+          return r ? [{ x: Math.round(l.x + 40), y: Math.round(l.y + l.height / 2) },
+            { x: Math.round(r.x + 20), y: Math.round(r.y + r.height / 2) }] : undefined`),
+      )
+      const before = readFileSync(join(dataDir, 'plan.json'), 'utf8')
+      assert.deepEqual(await dragOnDisplay(session, origin, line, field), ['dragstart', 'dragend'])
+      assert.equal(await session.script(`return document.querySelector('.add-milestone-row input[type=text]').value`), '')
+      assert.equal(readFileSync(join(dataDir, 'plan.json'), 'utf8'), before)
     } finally {
       await session.close()
     }
