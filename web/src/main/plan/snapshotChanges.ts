@@ -117,6 +117,13 @@ export function snapshotDelta(
   return delta
 }
 
+// Made once: building a collator costs more than sorting a short list with it.
+let collator: Intl.Collator | null = null
+function defaultCollator(): Intl.Collator {
+  collator ??= new Intl.Collator()
+  return collator
+}
+
 // What the snapshot held, from its data alone.
 export function snapshotSummary(data: PlanData): SnapshotSummary {
   const nodes = data.nodes.map(toPageNode)
@@ -128,7 +135,7 @@ export function snapshotSummary(data: PlanData): SnapshotSummary {
   }
   // Stable: equal days keep the order in which their roles were first met.
   const roles = [...roleTotals(nodes)].map(([role, days]) => ({ role, days })).sort((a, b) => b.days - a.days)
-  const collator = new Intl.Collator()
+  const collator = defaultCollator()
   const people = data.people.map((person) => person.name).sort(collator.compare)
   const milestones = [...data.milestones]
     .sort((a, b) => collator.compare(a.date, b.date))
