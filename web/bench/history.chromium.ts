@@ -9,7 +9,7 @@ import { expect, it } from 'vitest'
 import { launchWorkspace, seedPlan, writePlan } from '../e2e/workspace'
 
 const ROUNDS = 15
-const SNAPSHOTS = 20
+const SNAPSHOTS = Number(process.env.SNAPS ?? 20)
 
 function median(xs: number[]): number {
   const s = [...xs].sort((a, b) => a - b)
