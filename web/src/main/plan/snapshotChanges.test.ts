@@ -150,6 +150,10 @@ describe('snapshotDelta', () => {
     expect(delta(twice('b'), twice('c'))).toStrictEqual([0, 0, 1])
     expect(delta(twice('b'), twice('b', [node(1, null, { title: 'b' })]))).toStrictEqual([1, 0, 0])
     expect(delta(twice('b', [node(1, null, { title: 'b' })]), twice('b'))).toStrictEqual([0, 1, 0])
+    // Repeated on one side only.
+    expect(delta(twice('b'), [node(1, null, { title: 'a' })])).toStrictEqual([0, 1, 0])
+    expect(delta(twice('b'), [node(1, null, { title: 'b' })])).toStrictEqual([0, 1, 1])
+    expect(delta([node(1, null, { title: 'a' })], twice('b'))).toStrictEqual([1, 0, 0])
   })
 })
 

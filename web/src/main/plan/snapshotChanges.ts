@@ -65,6 +65,53 @@ function samePerson(now: Person, then: Person): boolean {
   return now.name === then.name && sameSorted(now.roles, then.roles) && sameSorted(blockTexts(now), blockTexts(then))
 }
 
+// The live lists are the same for every snapshot of the history: each is
+// indexed once. `used` marks the entries the current comparison has paired.
+interface LiveIndex<T> {
+  byId: Map<number, { item: T; used: number }>
+  unique: boolean
+}
+const liveIndexes = new WeakMap<readonly object[], LiveIndex<unknown>>()
+let comparison = 0
+
+function liveIndex<T extends { id: number }>(items: readonly T[]): LiveIndex<T> {
+  let index = liveIndexes.get(items) as LiveIndex<T> | undefined
+  if (index === undefined) {
+    const byId = new Map<number, { item: T; used: number }>()
+    for (const item of items) if (!byId.has(item.id)) byId.set(item.id, { item, used: 0 })
+    index = { byId, unique: byId.size === items.length }
+    liveIndexes.set(items, index)
+  }
+  return index
+}
+
+// The usual case, no id repeated on either side; false when one is, and
+// nothing is counted then.
+function countUnique<Now extends { id: number }, Then extends { id: number }>(
+  now: readonly Now[],
+  then: readonly Then[],
+  same: (now: Now, then: Then) => boolean,
+  delta: SnapshotDelta,
+): boolean {
+  const index = liveIndex(now)
+  if (!index.unique) return false
+  const mark = ++comparison
+  let paired = 0
+  let changed = 0
+  for (const item of then) {
+    const entry = index.byId.get(item.id)
+    if (entry === undefined) continue
+    if (entry.used === mark) return false
+    entry.used = mark
+    paired += 1
+    if (!same(entry.item, item)) changed += 1
+  }
+  delta.added += now.length - paired
+  delta.removed += then.length - paired
+  delta.changed += changed
+  return true
+}
+
 // Items are paired by id. An id that repeats (a hand-edited file) pairs its
 // occurrences in list order, so a list compared with itself shows no change.
 function countKind<Now extends { id: number }, Then extends { id: number }>(
@@ -111,10 +158,19 @@ export function snapshotDelta(
   note: string,
 ): SnapshotDelta {
   const delta: SnapshotDelta = { added: 0, removed: 0, changed: 0, noteChanged: data.note !== note }
-  countKind(nodes, data.nodes, sameNode, delta)
-  countKind(milestones, data.milestones, sameMilestone, delta)
-  countKind(people, data.people, samePerson, delta)
+  if (!countUnique(nodes, data.nodes, sameNode, delta)) countKind(nodes, data.nodes, sameNode, delta)
+  if (!countUnique(milestones, data.milestones, sameMilestone, delta)) {
+    countKind(milestones, data.milestones, sameMilestone, delta)
+  }
+  if (!countUnique(people, data.people, samePerson, delta)) countKind(people, data.people, samePerson, delta)
   return delta
+}
+
+// Made once: building a collator costs more than sorting a short list with it.
+let collator: Intl.Collator | null = null
+function defaultCollator(): Intl.Collator {
+  collator ??= new Intl.Collator()
+  return collator
 }
 
 // What the snapshot held, from its data alone.
@@ -128,7 +184,7 @@ export function snapshotSummary(data: PlanData): SnapshotSummary {
   }
   // Stable: equal days keep the order in which their roles were first met.
   const roles = [...roleTotals(nodes)].map(([role, days]) => ({ role, days })).sort((a, b) => b.days - a.days)
-  const collator = new Intl.Collator()
+  const collator = defaultCollator()
   const people = data.people.map((person) => person.name).sort(collator.compare)
   const milestones = [...data.milestones]
     .sort((a, b) => collator.compare(a.date, b.date))
