@@ -30,14 +30,17 @@ describe('calendar days', () => {
   })
 
   it('agrees with the platform calendar from the year 100 on', () => {
+    // One assertion over every case: tens of thousands of expect calls take seconds on a loaded machine.
+    const disagreements: string[] = []
     for (let year = 100; year <= 3000; year += 7) {
       for (let month = 0; month <= 14; month++) {
         for (const date of [0, 1, 15, 28, 29, 30, 31, 32, 60]) {
           const text = `${year}-${month}-${date}`
-          expect(parseDate(text), text).toBe(Date.UTC(year, month - 1, date))
+          if (parseDate(text) !== Date.UTC(year, month - 1, date)) disagreements.push(text)
         }
       }
     }
+    expect(disagreements).toStrictEqual([])
   })
 
   it.each(['', 'soon', '2024-06', '2024-06-03-01', '2024-06-03T10:00', ' 2024-06-03', '2024--03', '2024-06-x3',
