@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 
 DEB_PACKAGES := build-essential cmake pkg-config git libgtest-dev libgmock-dev libbenchmark-dev \
   rapidjson-dev libwebkit2gtk-4.1-dev xvfb xauth xdotool chromium webkit2gtk-driver librsvg2-bin \
-  imagemagick nodejs npm
+  imagemagick ghostscript nodejs npm
 # For make test-windows, installed without wine's recommendations (32-bit
 # wine, fonts, sound), which running console tests does not need.
 WINDOWS_DEB_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 googletest

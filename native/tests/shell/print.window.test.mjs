@@ -1,0 +1,112 @@
+// Printing from the shipped program, as a user does: the Print view's button
+// opens the print dialog, "Print to File" writes a PDF. The pointer and keys
+// come from xdotool; the PDF is read with Ghostscript. Needs a display (make
+// test-window). Automation keeps WebKit from printing, so this drives the
+// program itself, at its configured window size.
+import assert from 'node:assert/strict'
+import { execFileSync, spawn, spawnSync } from 'node:child_process'
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import { after, describe, it } from 'node:test'
+
+const program = process.env.QUORVEL_PROGRAM_BIN
+const kMarginPt = (16 / 25.4) * 72
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
+
+async function until(what, probe, timeoutMs = 30_000) {
+  const deadline = Date.now() + timeoutMs
+  for (;;) {
+    const value = await Promise.resolve().then(probe).catch(() => undefined)
+    if (value !== undefined && value !== false && value !== '') return value
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`)
+    await sleep(100)
+  }
+}
+
+const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim()
+const windowNamed = (name) => xdotool('search', '--onlyvisible', '--name', `^${name}$`).split('\n')[0]
+
+async function clickAt(x, y) {
+  xdotool('mousemove', String(x), String(y))
+  await sleep(300)
+  xdotool('click', '1')
+}
+
+describe('printing in the real window', { skip: !program && 'QUORVEL_PROGRAM_BIN is not set' }, () => {
+  const base = mkdtempSync(join(tmpdir(), 'quorvel-print-'))
+  after(() => rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }))
+
+  it('prints the sheet alone on A4 with 16 mm margins', async () => {
+    const dataDir = join(base, 'data', 'com.quorvel.app')
+    mkdirSync(dataDir, { recursive: true })
+    writeFileSync(
+      join(dataDir, 'plan.json'),
+      JSON.stringify({
+        next_id: 10,
+        nodes: [
+          { id: 1, parent_id: null, order: 0, title: 'Pack the kitchen', roles: ['mover'], guesstimate_days: 2,
+            note: null, placed_at: null },
+        ],
+        milestones: [],
+        people: [],
+        snapshots: [],
+        tiers: [],
+        respect_weekends: false,
+        note: '# House move',
+        auto_snapshot_on_restore: false,
+        schema_version: 1,
+      }),
+    )
+    const env = {
+      ...process.env,
+      HOME: join(base, 'home'),
+      XDG_DATA_HOME: join(base, 'data'),
+      XDG_CONFIG_HOME: join(base, 'config'),
+      XDG_CACHE_HOME: join(base, 'cache'),
+      MESA_SHADER_CACHE_DISABLE: 'true',
+    }
+    mkdirSync(env.HOME, { recursive: true })
+    // The print-to-file backend proposes output.pdf in the working folder.
+    const child = spawn(program, [], { cwd: base, env, stdio: 'ignore' })
+    try {
+      const window = await until('the window', () => windowNamed('Quorvel'))
+      await sleep(2500) // the page's first paint and reads
+      xdotool('windowfocus', '--sync', window)
+      // At the configured 900 × 640: the view switch's "Print", then the view's "Print…".
+      await clickAt(238, 131)
+      await sleep(1500)
+      await clickAt(510, 362)
+      const dialog = await until('the print dialog', () => windowNamed('Print'))
+      await sleep(500)
+      xdotool('windowfocus', '--sync', dialog, 'key', '--delay', '150', 'Down', 'Return')
+      const pdf = join(base, 'output.pdf')
+      await until('the PDF', () => existsSync(pdf) && statSync(pdf).size > 0 && readFileSync(pdf, 'latin1').includes('%%EOF'))
+
+      // The bbox device reports on standard error.
+      const bbox = spawnSync('gs', ['-q', '-dNOPAUSE', '-dBATCH', '-sDEVICE=bbox', pdf], { encoding: 'utf8' }).stderr
+      const text = execFileSync('gs', ['-q', '-dNOPAUSE', '-dBATCH', '-sDEVICE=txtwrite', '-sOutputFile=-', pdf], { encoding: 'utf8' })
+      const media = /MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/.exec(readFileSync(pdf, 'latin1'))
+      assert.ok(media, 'a page size')
+      const [width, height] = [Number(media[1]), Number(media[2])]
+      assert.deepEqual([Math.round(width), Math.round(height)], [595, 842], 'A4')
+      // The printed marks stay inside the 16 mm margins (half a point for rounding).
+      const box = /%%HiResBoundingBox: ([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)/.exec(bbox)
+      assert.ok(box, bbox)
+      const [left, bottom, right, top] = box.slice(1).map(Number)
+      assert.ok(left >= kMarginPt - 0.5, `left ${left}`)
+      assert.ok(bottom >= kMarginPt - 0.5, `bottom ${bottom}`)
+      assert.ok(width - right >= kMarginPt - 0.5, `right ${width - right}`)
+      assert.ok(height - top >= kMarginPt - 0.5, `top ${height - top}`)
+      // The sheet, and nothing of the window around it.
+      assert.match(text, /House move/)
+      assert.match(text, /Pack the kitchen/)
+      for (const absent of ['v0.1.0', 'data in', 'Settings', 'Save snapshot', 'Display', 'DISPLAY', 'Print…', 'About this plan'])
+        assert.ok(!text.includes(absent), `"${absent}" printed`)
+    } finally {
+      child.kill('SIGTERM')
+      await new Promise((r) => child.once('exit', r))
+    }
+  })
+})
