@@ -1,9 +1,9 @@
 #ifndef QUORVEL_LIB_COMMAND_CONTEXT_H_
 #define QUORVEL_LIB_COMMAND_CONTEXT_H_
 
-#include <functional>
 #include <string>
 
+#include "store/plan_file.h"
 #include "store/result.h"
 
 namespace quorvel {
@@ -17,7 +17,7 @@ struct Application {
   std::string version;
   std::string identifier;
   // The application data directory, or the resolver's own error text.
-  std::function<Result<std::string>()> data_dir;
+  DataDirResolver data_dir;
 };
 
 // The built-in identity with the platform's data directory for it.

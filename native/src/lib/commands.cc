@@ -156,7 +156,11 @@ Answer set_tiers(const Call& call) {
 
 // Snapshots.
 
-Answer list_snapshots(const Call& call) { return answer_json(call.store().list_snapshots()); }
+Answer list_snapshots(const Call& call) {
+  Result<std::string> list = call.store().list_snapshots_json();
+  if (!list.ok()) return Answer::failure(list.error());
+  return Answer::success(std::move(list).value());
+}
 
 Answer create_snapshot(const Call& call) {
   auto label = call.args.optional_text("label");

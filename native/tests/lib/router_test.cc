@@ -192,6 +192,8 @@ TEST(CapabilityTest, GrantsTheDefaultSetOnce) {
   EXPECT_EQ(capability_grant("plugin:dialog|open"), Grant::kDialog);
   EXPECT_EQ(capability_grant("plugin:window|title"), Grant::kUnsupported);
   EXPECT_EQ(capability_grant("plugin:window|set_title"), Grant::kNone);
+  // The shell's own version query carries the program's name.
+  EXPECT_EQ(capability_grant("plugin:app|quorvel_version"), Grant::kUnsupported);
   EXPECT_FALSE(is_builtin_operation("app_info"));
 }
 
