@@ -2,7 +2,8 @@
 // view, and its redraw after a person gains or loses a role. Not part of the
 // test run: `npm run bench:page` after `make build`. Prints the medians.
 //
-// The redraw is timed twice: against the real dispatcher (the command, the
+// The first render is the switch from the Tree view, whose teardown is
+// included. The redraw is timed twice: against the real dispatcher (the command, the
 // save of the whole plan and the nine reads included) and with the reads
 // answered from memory, which leaves the page's own work.
 import { mkdtempSync } from 'node:fs'

@@ -11,6 +11,10 @@ import { Driver, until } from '../../native/tests/shell/webdriver_support.mjs'
 import { personFitPlan } from './personFitPlan.mjs'
 
 const ROUNDS = 15
+// Each first-render round also draws and tears down the tree it switches from,
+// which at 10,000 nodes takes seconds: one round per script, within the
+// driver's time limit.
+const RENDER_ROUNDS = 5
 
 function median(xs) {
   const s = [...xs].sort((a, b) => a - b)
@@ -27,19 +31,19 @@ window.Date = class extends RealDate {
 }`
 
 const kFirstRender = `
-const [rounds, done] = arguments
+const [rounds, warm, done] = arguments
 const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)))
 const buttons = document.querySelectorAll('.view-switcher .segmented button')
 ;(async () => {
   const times = []
-  for (let round = 0; round < rounds + 2; round++) {
+  for (let round = 0; round < rounds + warm; round++) {
     buttons[0].click()
     await frame()
     const start = performance.now()
     buttons[2].click()
     await frame()
     if (!document.querySelector('.role-section')) throw new Error('no chart drawn')
-    if (round >= 2) times.push(performance.now() - start)
+    if (round >= warm) times.push(performance.now() - start)
   }
   return times
 })().then(done, (e) => done(String(e)))`
@@ -84,13 +88,16 @@ try {
       await until('the plan', async () => (await session.script('return document.querySelectorAll(".view-switcher button").length')) > 0)
       await session.script(kPinClock)
       const async = (script, args) => session.command('POST', '/execute/async', { script, args })
-      const first = await async(kFirstRender, [ROUNDS])
+      await async(kFirstRender, [0, 1])
+      const first = []
+      for (let round = 0; round < RENDER_ROUNDS; round++) first.push(...(await async(kFirstRender, [1, 0])))
       await async(kRoleChange, [2])
       const change = await async(kRoleChange, [ROUNDS])
       if (!Array.isArray(first) || !Array.isArray(change)) throw new Error(`${first} ${change}`)
       console.log(
         `${count} nodes, real window: first render median ${median(first).toFixed(1)} ms; ` +
-          `redraw after a role change ${median(change).toFixed(1)} ms with the command (${ROUNDS} rounds each)`,
+          `redraw after a role change ${median(change).toFixed(1)} ms with the command ` +
+          `(${RENDER_ROUNDS} and ${ROUNDS} rounds)`,
       )
       await session.close()
     } finally {

@@ -58,6 +58,21 @@ function compareCodeUnits(a: string, b: string): number {
   return a < b ? -1 : a > b ? 1 : 0
 }
 
+// The chart and the overview panel ask the same questions of one plan, and a
+// re-read keeps every unchanged list and record as the same object; so the
+// costly parts remember their last answer for the same arguments.
+function rememberLast<A extends unknown[], R>(f: (...args: A) => R): (...args: A) => R {
+  let lastArgs: A | null = null
+  let lastResult: R
+  return (...args: A) => {
+    if (lastArgs === null || args.length !== lastArgs.length || args.some((a, i) => a !== lastArgs![i])) {
+      lastResult = f(...args)
+      lastArgs = args
+    }
+    return lastResult
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Weeks
 
@@ -121,6 +136,22 @@ function rangeDays(range: DateRange): { start: Day; end: Day } | null {
 
 // The weeks from the Monday of today's week, at least four, widened to every
 // placed node's span and every blocked range.
+// The earliest start and the latest end of the placed nodes' spans.
+const nodeDays = rememberLast((nodes: Nodes, rollups: Rollups, respectWeekends: boolean) => {
+  let start = Infinity
+  let end = -Infinity
+  const daysOf = effectiveDaysOf(nodes, rollups)
+  for (const node of nodes) {
+    const day = parseDate(node.placedAt)
+    if (day === null) continue
+    start = Math.min(start, day)
+    end = Math.max(end, taskDays(day, daysOf(node), respectWeekends).end)
+  }
+  return { start, end }
+})
+
+// The weeks from the Monday of today's week, at least four, widened to every
+// placed node's span and every blocked range.
 export function fitWeekSpan(
   nodes: Nodes,
   rollups: Rollups,
@@ -130,13 +161,9 @@ export function fitWeekSpan(
 ): WeekSpan {
   let first = mondayOf(today)
   let end = addDays(first, MIN_WEEKS * DAYS_PER_WEEK)
-  const daysOf = effectiveDaysOf(nodes, rollups)
-  for (const node of nodes) {
-    const start = parseDate(node.placedAt)
-    if (start === null) continue
-    if (start < first) first = mondayOf(start)
-    end = Math.max(end, taskDays(start, daysOf(node), respectWeekends).end)
-  }
+  const placed = nodeDays(nodes, rollups, respectWeekends)
+  if (placed.start < first) first = mondayOf(placed.start)
+  end = Math.max(end, placed.end)
   for (const person of people) {
     for (const range of person.blocks) {
       const days = rangeDays(range)
@@ -312,6 +339,11 @@ function leafTest(nodes: Nodes): (node: PageNode) => boolean {
 
 // Each role's demand pieces, in node-list order, from one pass over the plan.
 function demandPieces(nodes: Nodes, span: WeekSpan, respectWeekends: boolean): Map<string, Piece[]> {
+  return demandPiecesOf(nodes, span.first, span.count, respectWeekends)
+}
+
+const demandPiecesOf = rememberLast((nodes: Nodes, first: Day, count: number, respectWeekends: boolean) => {
+  const span = { first, count }
   const isLeaf = leafTest(nodes)
   const byRole = new Map<string, Piece[]>()
   const pieces: Piece[] = []
@@ -331,7 +363,7 @@ function demandPieces(nodes: Nodes, span: WeekSpan, respectWeekends: boolean): M
     }
   }
   return byRole
-}
+})
 
 // Each person's free days per week: 7 less the blocked days, never below 0.
 function personCapacity(person: Person, span: WeekSpan): WeekSeries {
@@ -344,6 +376,15 @@ function personCapacity(person: Person, span: WeekSpan): WeekSeries {
   return { bounds: blocked.bounds, values: blocked.values.map((b) => Math.max(0, DAYS_PER_WEEK - b)) }
 }
 
+// A role's demand as runs of weeks, worked out once per list of pieces.
+const demandSeriesCache = new WeakMap<Piece[], WeekSeries>()
+function demandSeries(span: WeekSpan, pieces: Piece[] | undefined): WeekSeries {
+  if (!pieces) return constantSeries(span, 0)
+  let series = demandSeriesCache.get(pieces)
+  if (!series) demandSeriesCache.set(pieces, (series = sumPieces(span, pieces, 0)))
+  return series
+}
+
 function holdersOf(people: People, role: string): Person[] {
   return people.filter((person) => person.roles.includes(role))
 }
@@ -353,12 +394,15 @@ function capacitySeries(holders: readonly Person[], span: WeekSpan, free: (p: Pe
   return combine(span, holders.map(free), (values) => values.reduce((sum, v) => sum + v, 0))
 }
 
-// Capacity series per person, each worked out once however many roles ask.
+// Capacity series per person, each worked out once however many roles ask,
+// and again only when the person or the weeks change.
+const capacities = new WeakMap<Person, { first: Day; count: number; series: WeekSeries }>()
 function capacityCache(span: WeekSpan): (person: Person) => WeekSeries {
-  const cache = new Map<Person, WeekSeries>()
   return (person) => {
-    let series = cache.get(person)
-    if (!series) cache.set(person, (series = personCapacity(person, span)))
+    const known = capacities.get(person)
+    if (known && known.first === span.first && known.count === span.count) return known.series
+    const series = personCapacity(person, span)
+    capacities.set(person, { first: span.first, count: span.count, series })
     return series
   }
 }
@@ -376,14 +420,20 @@ export function roleCapacity(people: People, role: string, weeks: readonly FitWe
 // ---------------------------------------------------------------------------
 // The chart
 
-export function fitRoles(nodes: Nodes, people: People): string[] {
+// The roles of placed, guesstimated leaves.
+const workRoles = rememberLast((nodes: Nodes) => {
   const isLeaf = leafTest(nodes)
   const roles = new Set<string>()
-  for (const person of people) for (const role of person.roles) roles.add(role)
   for (const node of nodes) {
     if (node.guesstimateDays == null || parseDate(node.placedAt) === null || !isLeaf(node)) continue
     for (const role of node.roles) roles.add(role)
   }
+  return roles
+})
+
+export function fitRoles(nodes: Nodes, people: People): string[] {
+  const roles = new Set<string>(workRoles(nodes))
+  for (const person of people) for (const role of person.roles) roles.add(role)
   return [...roles].sort(compareCodeUnits)
 }
 
@@ -413,7 +463,7 @@ export function fitRows(
       role,
       depthClass: `depth-${(position.get(role) ?? 0) % 4}`,
       canFill,
-      demand: sumPieces(span, demand.get(role) ?? [], 0),
+      demand: demandSeries(span, demand.get(role)),
       capacity: capacitySeries(canFill, span, free),
     }
   })
@@ -465,7 +515,7 @@ export function fitOverview(
       overview.unfilledRoles.push(role)
       continue
     }
-    const series = [sumPieces(span, demand.get(role) ?? [], 0), capacitySeries(holders, span, free)]
+    const series = [demandSeries(span, demand.get(role)), capacitySeries(holders, span, free)]
     let over = 0
     eachRun(span, series, (from, to, [d, c]) => {
       if (exceeds(d, c)) over += to - from
