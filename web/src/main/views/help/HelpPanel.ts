@@ -1,0 +1,7 @@
+export interface HelpPanelProps {
+  openCategory: string | null
+}
+
+export type HelpPanelEmits = {
+  close: []
+}
