@@ -3,30 +3,19 @@
 // few commands to the headless runner and ends in a labelled snapshot, so the file is an
 // ordinary plan the program made. Run after `make build`:
 //   node examples/make-tour.mjs [path/to/quorvel-cmd]
-import { spawn } from 'node:child_process'
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join, resolve } from 'node:path'
-import { createInterface } from 'node:readline'
 import { fileURLToPath } from 'node:url'
+import { startRunner } from '../tools/headless_runner.mjs'
 
 const here = dirname(fileURLToPath(import.meta.url))
 const runnerPath = resolve(process.argv[2] ?? join(here, '..', 'build', 'bin', 'quorvel-cmd'))
 const outPath = join(here, 'tour.en.json')
 
 const dataHome = mkdtempSync(join(tmpdir(), 'quorvel-tour-'))
-const runner = spawn(runnerPath, [], { env: { ...process.env, XDG_DATA_HOME: dataHome } })
-const answers = createInterface({ input: runner.stdout })
-const waiting = []
-answers.on('line', (line) => waiting.shift()(JSON.parse(line)))
-runner.stderr.pipe(process.stderr)
-
-function call(cmd, args = {}) {
-  return new Promise((resolveAnswer, reject) => {
-    waiting.push((answer) => ('ok' in answer ? resolveAnswer(answer.ok) : reject(new Error(`${cmd}: ${answer.err}`))))
-    runner.stdin.write(JSON.stringify({ cmd, args }) + '\n')
-  })
-}
+const runner = startRunner(runnerPath, dataHome)
+const call = runner.call
 
 // The plan as the tour builds it, looked up by title.
 const ids = new Map()
@@ -290,7 +279,7 @@ const exported = JSON.parse(await call('export_plan'))
 exported.auto_snapshot_on_restore = false
 await call('import_plan', { json: JSON.stringify(exported) })
 const text = await call('export_plan')
-runner.stdin.end()
+await runner.end()
 rmSync(dataHome, { recursive: true, force: true })
 
 const plan = JSON.parse(text)
