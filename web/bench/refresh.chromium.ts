@@ -9,6 +9,12 @@ import { launchWorkspace, seedPlan, writePlan } from '../e2e/workspace'
 
 const ROUNDS = 15
 
+// The page's test hook (src/main/testing/exposeWorkspace.ts).
+interface Hook {
+  raise(path: string, ...args: unknown[]): Promise<void>
+  read(name: string): unknown
+}
+
 interface Sample {
   applied: number
   drawn: number
@@ -28,11 +34,11 @@ for (const count of [1_000, 10_000]) {
       const samples: Sample[] = []
       for (let round = 0; round < ROUNDS + 2; round++) {
         const sample = await app.page.evaluate(async ({ round, id }) => {
-          const ws = (window as unknown as { __quorvelWorkspace: any }).__quorvelWorkspace
+          const ws = (window as unknown as { __quorvelWorkspace: Hook }).__quorvelWorkspace
           const start = performance.now()
-          await ws.tree.rename(id, `Renamed ${round}`)
+          await ws.raise('tree.rename', id, `Renamed ${round}`)
           // What the views read once the state is replaced.
-          void ws.rollups.value, ws.conflicts.value, ws.roleSuggestions.value, ws.selectedNode.value
+          for (const name of ['rollups', 'conflicts', 'roleSuggestions', 'selectedNode']) ws.read(name)
           const applied = performance.now() - start
           await new Promise(requestAnimationFrame)
           return { applied, drawn: performance.now() - start }
@@ -41,7 +47,7 @@ for (const count of [1_000, 10_000]) {
       }
       // Where one round's time goes: each call as the page sees it, then the page's own work.
       const parts = await app.page.evaluate(async (id) => {
-        const w = window as unknown as { __QUORVEL_INTERNALS__: any; __quorvelWorkspace: any }
+        const w = window as unknown as { __QUORVEL_INTERNALS__: any; __quorvelWorkspace: Hook }
         const real = w.__QUORVEL_INTERNALS__
         const spent: Record<string, number> = {}
         w.__QUORVEL_INTERNALS__ = {
@@ -54,13 +60,8 @@ for (const count of [1_000, 10_000]) {
             }
           },
         }
-        await w.__quorvelWorkspace.tree.rename(id, 'Split')
+        await w.__quorvelWorkspace.raise('tree.rename', id, 'Split')
         w.__QUORVEL_INTERNALS__ = real
-        const ws = w.__quorvelWorkspace
-        const t = performance.now()
-        ws.nodes.value = [...ws.nodes.value]
-        void ws.rollups.value, ws.conflicts.value, ws.roleSuggestions.value, ws.selectedNode.value
-        spent['derived values'] = performance.now() - t
         return spent
       }, count)
       console.log(
@@ -71,7 +72,7 @@ for (const count of [1_000, 10_000]) {
       // The page alone: the same answers replayed from memory, their JSON decoded anew each time,
       // so the harness's pipe and the native save drop out.
       const pageOnly = await app.page.evaluate(async ({ id, rounds }) => {
-        const w = window as unknown as { __QUORVEL_INTERNALS__: any; __quorvelWorkspace: any }
+        const w = window as unknown as { __QUORVEL_INTERNALS__: any; __quorvelWorkspace: Hook }
         const real = w.__QUORVEL_INTERNALS__
         const texts: Record<string, string> = {}
         const reads = ['list_nodes', 'list_milestones', 'list_people', 'list_snapshots', 'list_tiers',
@@ -83,9 +84,9 @@ for (const count of [1_000, 10_000]) {
         const times: number[] = []
         for (let round = 0; round < rounds; round++) {
           const start = performance.now()
-          await w.__quorvelWorkspace.tree.rename(id, `Replayed ${round}`)
           const ws = w.__quorvelWorkspace
-          void ws.rollups.value, ws.conflicts.value, ws.roleSuggestions.value, ws.selectedNode.value
+          await ws.raise('tree.rename', id, `Replayed ${round}`)
+          for (const name of ['rollups', 'conflicts', 'roleSuggestions', 'selectedNode']) ws.read(name)
           await new Promise(requestAnimationFrame)
           times.push(performance.now() - start)
         }
@@ -94,7 +95,7 @@ for (const count of [1_000, 10_000]) {
       }, { id: count, rounds: ROUNDS })
       console.log(`${count} nodes, page alone: median ${median(pageOnly).toFixed(1)} ms to the next frame`)
       const nodes = await app.page.evaluate(
-        () => (window as unknown as { __quorvelWorkspace: any }).__quorvelWorkspace.nodes.value.length,
+        () => ((window as unknown as { __quorvelWorkspace: Hook }).__quorvelWorkspace.read('nodes') as unknown[]).length,
       )
       expect(nodes).toBe(count)
       console.log(

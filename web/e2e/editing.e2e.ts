@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest'
 import type { AppHandle } from './harness'
-import { act, launchWorkspace, value } from './workspace'
+import { act, actTogether, calls, launchWorkspace, value } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -62,25 +62,41 @@ describe('two changes of one record in a row', () => {
     const { page } = app
     await act(page, 'tree.addChild', null, 'Old name')
     // The rename commits on leaving the field; the click sends the same node at once after it.
-    await page.evaluate(async () => {
-      const ws = (window as unknown as { __quorvelWorkspace: any }).__quorvelWorkspace
-      await Promise.all([ws.tree.rename(1, 'New name'), ws.timeline.reschedule(1, '2026-03-02')])
-    })
+    await actTogether(page, [
+      ['tree.rename', 1, 'New name'],
+      ['timeline.reschedule', 1, '2026-03-02'],
+    ])
     expect(await value(page, 'nodes')).toMatchObject([{ title: 'New name', placedAt: '2026-03-02' }])
   })
 
-  it('keeps a person rename when a role is added right after', async () => {
+  it.each([
+    ['keeps a person rename when a role is added right after', { roles: ['qa'] }, { name: 'Annabel', roles: ['qa'] }],
+    ['keeps a change that sets a field back to its value from before the first', { name: 'Ann' }, { name: 'Ann', roles: [] }],
+  ])('%s', async (_, second, expected) => {
     app = await launchWorkspace()
     const { page } = app
     await act(page, 'personFit.addPerson', 'Ann')
     const id = (await value<{ id: number }[]>(page, 'people'))[0].id
-    await page.evaluate(async (id) => {
-      const ws = (window as unknown as { __quorvelWorkspace: any }).__quorvelWorkspace
-      await Promise.all([
-        ws.personFit.updatePerson(id, 'Annabel', [], []),
-        ws.personFit.updatePerson(id, 'Ann', ['qa'], []),
-      ])
-    }, id)
-    expect(await value(page, 'people')).toStrictEqual([{ id, name: 'Annabel', roles: ['qa'], blocks: [] }])
+    await actTogether(page, [
+      ['personFit.updatePerson', id, { name: 'Annabel' }],
+      ['personFit.updatePerson', id, second],
+    ])
+    expect(await value(page, 'people')).toStrictEqual([{ id, ...expected, blocks: [] }])
+  })
+
+  it('keeps the second change when the first is refused', async () => {
+    app = await launchWorkspace()
+    const { page } = app
+    await act(page, 'tree.addChild', null, 'Kept title')
+    await actTogether(page, [
+      ['tree.rename', 1, '   '],
+      ['timeline.reschedule', 1, '2026-03-02'],
+    ])
+    expect(await value(page, 'nodes')).toMatchObject([{ title: 'Kept title', placedAt: '2026-03-02' }])
+    const updates = (await calls(page)).filter((c) => c.cmd === 'update_node').map((c) => c.args)
+    expect(updates).toStrictEqual([
+      { id: 1, title: '   ', roles: [], guesstimateDays: null, note: null, placedAt: null },
+      { id: 1, title: 'Kept title', roles: [], guesstimateDays: null, note: null, placedAt: '2026-03-02' },
+    ])
   })
 })

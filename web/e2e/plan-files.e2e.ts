@@ -3,7 +3,7 @@ import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { AppHandle } from './harness'
-import { act, calls, clearCalls, launchWorkspace, READS, value } from './workspace'
+import { act, calls, clearCalls, launchWorkspace, READS_KEEPING_SNAPSHOTS, value } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -36,7 +36,7 @@ describe('Save plan as…', () => {
       'export_plan',
       'plugin:dialog|save',
       'write_text_file',
-      ...READS,
+      ...READS_KEEPING_SNAPSHOTS,
     ])
     expect(await value(app.page, 'settingsOpen')).toBe(true)
   })
@@ -46,7 +46,7 @@ describe('Save plan as…', () => {
     app.answerNextSave(null)
     await clearCalls(app.page)
     await act(app.page, 'settings.savePlanAs')
-    expect((await calls(app.page)).map((c) => c.cmd)).toStrictEqual(['export_plan', 'plugin:dialog|save', ...READS])
+    expect((await calls(app.page)).map((c) => c.cmd)).toStrictEqual(['export_plan', 'plugin:dialog|save', ...READS_KEEPING_SNAPSHOTS])
     expect(await app.page.locator('.error-banner').count()).toBe(0)
   })
 
@@ -95,7 +95,7 @@ describe('Open plan…', () => {
     app.answerNextOpen(null)
     await clearCalls(app.page)
     await act(app.page, 'settings.openPlan')
-    expect((await calls(app.page)).map((c) => c.cmd)).toStrictEqual(['plugin:dialog|open', ...READS])
+    expect((await calls(app.page)).map((c) => c.cmd)).toStrictEqual(['plugin:dialog|open', ...READS_KEEPING_SNAPSHOTS])
     expect(await value(app.page, 'settingsOpen')).toBe(true)
     expect(await titles(app)).toStrictEqual(['Alpha'])
   })

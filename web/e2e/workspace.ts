@@ -6,7 +6,13 @@ import type { Page } from 'playwright-core'
 import type { StoredNode } from '../src/main/plan/types'
 import { launchApp, type AppHandle, type LaunchOptions } from './harness'
 
-export { READS } from '../src/main/testing/reads'
+export { READS, READS_KEEPING_SNAPSHOTS } from '../src/main/testing/reads'
+
+// The page's test hook (src/main/testing/exposeWorkspace.ts).
+interface WorkspaceHook {
+  raise(path: string, ...args: unknown[]): Promise<void>
+  read(name: string): unknown
+}
 
 export interface RecordedCall {
   cmd: string
@@ -37,8 +43,8 @@ export async function launchWorkspace(
 ): Promise<AppHandle> {
   const app = await launchApp({ ...opts, initScript: recorder(opts.failing ?? {}) })
   await app.page.waitForFunction(() => {
-    const ws = (window as unknown as { __quorvelWorkspace?: { loading: { value: boolean } } }).__quorvelWorkspace
-    return ws !== undefined && !ws.loading.value
+    const ws = (window as unknown as { __quorvelWorkspace?: WorkspaceHook }).__quorvelWorkspace
+    return ws !== undefined && ws.read('loading') === false
   })
   return app
 }
@@ -56,26 +62,29 @@ export const setFailing = (page: Page, failing: Record<string, string>): Promise
     ;(window as unknown as { __failing: Record<string, string> }).__failing = f
   }, failing)
 
-// Calls one of the workspace's handlers, `path` as in "tree.rename", and
-// waits for the run it started; its state as plain data comes back.
+// Raises the event a view would, by its handler's path ("tree.rename"), and
+// waits for the run it started.
 export async function act(page: Page, path: string, ...args: unknown[]): Promise<void> {
   await page.evaluate(
-    async ({ path, args }) => {
-      const ws = (window as unknown as { __quorvelWorkspace: Record<string, Record<string, unknown>> })
-        .__quorvelWorkspace
-      const [group, name] = path.split('.')
-      const fn = (name ? ws[group][name] : ws[group]) as (...a: unknown[]) => unknown
-      await fn(...args)
-    },
+    ({ path, args }) => (window as unknown as { __quorvelWorkspace: WorkspaceHook }).__quorvelWorkspace.raise(path, ...args),
     { path, args },
   )
 }
 
-// A workspace value, unwrapped from its ref.
+// Raises several events in one go, as a user's quick succession does, and
+// waits for all their runs.
+export async function actTogether(page: Page, events: [path: string, ...args: unknown[]][]): Promise<void> {
+  await page.evaluate(async (events) => {
+    const ws = (window as unknown as { __quorvelWorkspace: WorkspaceHook }).__quorvelWorkspace
+    await Promise.all(events.map(([path, ...args]) => ws.raise(path, ...args)))
+  }, events)
+}
+
+// A workspace value as plain data.
 export function value<T>(page: Page, name: string): Promise<T> {
   return page.evaluate((name) => {
-    const ws = (window as unknown as { __quorvelWorkspace: Record<string, { value: unknown }> }).__quorvelWorkspace
-    return JSON.parse(JSON.stringify(ws[name].value ?? null))
+    const ws = (window as unknown as { __quorvelWorkspace: WorkspaceHook }).__quorvelWorkspace
+    return JSON.parse(JSON.stringify(ws.read(name) ?? null))
   }, name) as Promise<T>
 }
 

@@ -4,29 +4,6 @@ import { createPendingEdits } from './pendingEdits'
 const base = { id: 1, title: 'Old', roles: ['dev'], placedAt: null as string | null }
 
 describe('pending edits', () => {
-  it('carries a change in flight into the next change of the same record', () => {
-    const edits = createPendingEdits()
-    edits.begin('node:1', { ...base, title: 'New' })
-    expect(edits.merge('node:1', base, { ...base, placedAt: '2026-03-02' })).toStrictEqual({
-      ...base,
-      title: 'New',
-      placedAt: '2026-03-02',
-    })
-    // Another record, or one without a base, is left alone.
-    expect(edits.merge('node:2', { ...base, id: 2 }, { ...base, id: 2 })).toStrictEqual({ ...base, id: 2 })
-    expect(edits.merge('node:1', undefined, base)).toStrictEqual(base)
-  })
-
-  it('lets the newer change win a field both changed, comparing lists by value', () => {
-    const edits = createPendingEdits()
-    edits.begin('node:1', { ...base, title: 'New', roles: ['dev', 'qa'] })
-    expect(edits.merge('node:1', base, { ...base, title: 'Newer', roles: ['dev'] })).toStrictEqual({
-      ...base,
-      title: 'Newer',
-      roles: ['dev', 'qa'],
-    })
-  })
-
   it('ends an entry once reads issued after its answer replaced the state', () => {
     const edits = createPendingEdits()
     const token = edits.begin('node:1', { ...base, title: 'New' })

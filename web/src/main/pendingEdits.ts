@@ -1,12 +1,9 @@
-// Changes of whole records (a node, a person, a milestone, the print
-// settings) that were sent but whose effect has not been read back yet.
-//
-// A view builds each change from the record as last read. When a second
-// change of the same record follows before the first one's reads arrive, it
-// would carry the first one's fields as they were and undo it. So a field the
-// second change leaves at its last-read value is taken from the change in
-// flight. Such an entry ends when reads issued after its command answered have
-// replaced the state (they hold it), or when its command failed.
+// Changes shown before they are saved (the print settings, which the print
+// view shows at once) whose effect has not been read back yet. Reads issued
+// before such a change answered would show the old value again for a moment;
+// while an entry lasts the page shows what was sent instead. An entry ends
+// when reads issued after its command answered have replaced the state (they
+// hold it), or when its command failed.
 
 interface Entry {
   seq: number
@@ -19,27 +16,10 @@ export interface EditToken {
   seq: number
 }
 
-function same(a: unknown, b: unknown): boolean {
-  if (a === b) return true
-  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false
-  return JSON.stringify(a) === JSON.stringify(b)
-}
-
 export function createPendingEdits() {
   const entries = new Map<string, Entry>()
   let seq = 0
   let clock = 0
-
-  function merge<T extends object>(key: string, base: T | undefined, next: T): T {
-    const entry = entries.get(key)
-    if (!entry || !base) return next
-    const merged = { ...next } as Record<string, unknown>
-    const last = base as Record<string, unknown>
-    for (const field of Object.keys(merged)) {
-      if (field in entry.sent && same(merged[field], last[field])) merged[field] = entry.sent[field]
-    }
-    return merged as T
-  }
 
   function begin(key: string, sent: object): EditToken {
     entries.set(key, { seq: ++seq, sent: { ...sent } as Record<string, unknown>, doneAt: null })
@@ -71,7 +51,7 @@ export function createPendingEdits() {
     return entries.get(key)?.sent as T | undefined
   }
 
-  return { merge, begin, succeeded, failed, mark, settle, inFlight }
+  return { begin, succeeded, failed, mark, settle, inFlight }
 }
 
 export type PendingEdits = ReturnType<typeof createPendingEdits>

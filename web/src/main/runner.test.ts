@@ -3,8 +3,9 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 vi.mock('./api/invoke', () => ({ invoke: vi.fn() }))
 
 import { invoke } from './api/invoke'
-import { createRunner, emptyPlanState, exportPlanToFile, importPlanFromFile, planReads, type PlanState } from './runner'
-import { READS } from './testing/reads'
+import * as api from './api/commands'
+import { createPlanReader, createRunner, emptyPlanState, exportPlanToFile, importPlanFromFile, planReads, type PlanRead } from './runner'
+import { READS, READS_KEEPING_SNAPSHOTS } from './testing/reads'
 
 const invokeMock = vi.mocked(invoke)
 
@@ -22,7 +23,7 @@ function backend(answers: Record<string, unknown> = {}, failing: Record<string, 
 const calls = () => invokeMock.mock.calls.map((c) => c[0])
 
 function harness() {
-  const applied: PlanState[] = []
+  const applied: PlanRead[] = []
   const errors: (string | null)[] = []
   const run = createRunner({
     read: planReads,
@@ -95,6 +96,52 @@ describe('runAndRefresh', () => {
       throw new Error('boom')
     })
     expect(errors.at(-1)).toBe('boom')
+  })
+})
+
+describe('the snapshot list', () => {
+  const changes: [string, () => Promise<unknown>][] = [
+    ['create_snapshot', () => api.createSnapshot(null)],
+    ['rename_snapshot', () => api.renameSnapshot(3, 'x')],
+    ['delete_snapshot', () => api.deleteSnapshot(3)],
+    ['restore_snapshot', () => api.restoreSnapshot(3)],
+    ['import_plan', () => api.importPlan('{}')],
+  ]
+
+  it('is read at start and after each command that may change it, not after a rename', async () => {
+    backend()
+    const run = createRunner({ read: createPlanReader(), apply: () => {}, setError: () => {} })
+    const after = async (command?: () => Promise<unknown>) => {
+      invokeMock.mockClear()
+      await run(command)
+      return calls().slice(command ? 1 : 0)
+    }
+    expect(await after()).toStrictEqual(READS)
+    for (const [cmd, command] of changes) expect([cmd, await after(command)]).toStrictEqual([cmd, READS])
+    const rename = () => api.updateNode(1, 'B', [], null, null, null)
+    expect(await after(rename)).toStrictEqual(READS_KEEPING_SNAPSHOTS)
+    expect(changes.map((c) => c[0])).toStrictEqual([...api.kSnapshotListChanges])
+  })
+
+  it('is read again after a change that failed, and after reads that failed', async () => {
+    backend({}, { create_snapshot: 'disk full' })
+    let failReads = false
+    const answer = invokeMock.getMockImplementation()!
+    invokeMock.mockImplementation((cmd: string, args?: Record<string, unknown>) =>
+      failReads && cmd === 'list_tiers' ? Promise.reject('tiers broke') : answer(cmd, args),
+    )
+    const run = createRunner({ read: createPlanReader(), apply: () => {}, setError: () => {} })
+    await run()
+    expect(await run(() => api.createSnapshot(null))).toBe(false)
+    failReads = true
+    expect(await run()).toBe(false)
+    failReads = false
+    invokeMock.mockClear()
+    await run()
+    expect(calls()).toStrictEqual(READS)
+    invokeMock.mockClear()
+    await run()
+    expect(calls()).toStrictEqual(READS_KEEPING_SNAPSHOTS)
   })
 })
 

@@ -1,4 +1,5 @@
 import * as api from './api/commands'
+import { messageOf } from './api/messageOf'
 import type { Milestone, PageNode, PageSnapshot, Person, PrintSettings, Tier } from './plan/types'
 
 // The plan as the nine reads answer it.
@@ -28,13 +29,17 @@ export function emptyPlanState(): PlanState {
   }
 }
 
+// The answers of one round of reads; `snapshots` is absent when the list was
+// not read, and the state then keeps the list it holds.
+export type PlanRead = Omit<PlanState, 'snapshots'> & { snapshots?: PageSnapshot[] }
+
 // Issued together; when several fail, the first in read order is reported.
-export async function planReads(): Promise<PlanState> {
+export async function planReads(withSnapshots = true): Promise<PlanRead> {
   const settled = await Promise.allSettled([
     api.listNodes(),
     api.listMilestones(),
     api.listPeople(),
-    api.listSnapshots(),
+    withSnapshots ? api.listSnapshots() : undefined,
     api.listTiers(),
     api.getRespectWeekends(),
     api.getPlanNote(),
@@ -43,21 +48,31 @@ export async function planReads(): Promise<PlanState> {
   ] as const)
   for (const s of settled) if (s.status === 'rejected') throw s.reason
   const v = settled.map((s) => (s as PromiseFulfilledResult<unknown>).value)
-  return {
+  const read: PlanRead = {
     nodes: v[0] as PageNode[],
     milestones: v[1] as Milestone[],
     people: v[2] as Person[],
-    snapshots: v[3] as PageSnapshot[],
     tiers: v[4] as Tier[],
     respectWeekends: v[5] as boolean,
     planNote: v[6] as string,
     autoSnapshotOnRestore: v[7] as boolean,
     printSettings: v[8] as PrintSettings,
   }
+  if (withSnapshots) read.snapshots = v[3] as PageSnapshot[]
+  return read
 }
 
-export function errorMessage(e: unknown): string {
-  return e instanceof Error ? e.message : String(e)
+// The reads of each run: the snapshot list only at the first run and after a
+// command that may have changed it was sent, until a read of it succeeds.
+export function createPlanReader(): () => Promise<PlanRead> {
+  let readAfter = -1
+  return async () => {
+    const sent = api.snapshotListChangeCount()
+    const withSnapshots = sent > readAfter
+    const read = await planReads(withSnapshots)
+    if (withSnapshots) readAfter = Math.max(readAfter, sent)
+    return read
+  }
 }
 
 export interface RunnerHooks<T> {
@@ -78,7 +93,7 @@ export function createRunner<T>(hooks: RunnerHooks<T>): (command?: Command) => P
       hooks.apply(await hooks.read())
       return true
     } catch (e) {
-      hooks.setError(errorMessage(e))
+      hooks.setError(messageOf(e))
       return false
     }
   }

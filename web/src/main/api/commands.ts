@@ -104,17 +104,40 @@ export const setPrintSettings = (settings: PrintSettings) =>
   invoke<unknown>('set_print_settings', { settings })
 export const setRespectWeekends = (value: boolean) => invoke<unknown>('set_respect_weekends', { value })
 
-export const createSnapshot = (label: string | null) => invoke<unknown>('create_snapshot', { label })
+// The commands after which the snapshot list may differ. The list is the
+// largest read by far, so the page reads it again only after one of these.
+export const kSnapshotListChanges = [
+  'create_snapshot',
+  'rename_snapshot',
+  'delete_snapshot',
+  'restore_snapshot',
+  'import_plan',
+] as const
+type SnapshotListChange = (typeof kSnapshotListChanges)[number]
+
+let snapshotListChanges = 0
+
+// Counted when sent, not when answered: a command that failed may still have
+// changed the list (a snapshot kept in memory whose save failed).
+function changeSnapshotList(cmd: SnapshotListChange, args: Record<string, unknown>) {
+  snapshotListChanges += 1
+  return invoke<unknown>(cmd, args)
+}
+
+// How many commands that may change the snapshot list were sent so far.
+export const snapshotListChangeCount = () => snapshotListChanges
+
+export const createSnapshot = (label: string | null) => changeSnapshotList('create_snapshot', { label })
 export const renameSnapshot = (id: number, label: string | null) =>
-  invoke<unknown>('rename_snapshot', { id, label })
-export const deleteSnapshot = (id: number) => invoke<unknown>('delete_snapshot', { id })
-export const restoreSnapshot = (id: number) => invoke<unknown>('restore_snapshot', { id })
+  changeSnapshotList('rename_snapshot', { id, label })
+export const deleteSnapshot = (id: number) => changeSnapshotList('delete_snapshot', { id })
+export const restoreSnapshot = (id: number) => changeSnapshotList('restore_snapshot', { id })
 export const enableAutoSnapshotOnRestore = () => invoke<unknown>('enable_auto_snapshot_on_restore', {})
 
 export const setTiers = (tiers: Tier[]) => invoke<unknown>('set_tiers', { tiers })
 
 export const exportPlan = () => invoke<string>('export_plan', {})
-export const importPlan = (json: string) => invoke<unknown>('import_plan', { json })
+export const importPlan = (json: string) => changeSnapshotList('import_plan', { json })
 export const readTextFile = (path: string) => invoke<string>('read_text_file', { path })
 export const writeTextFile = (path: string, contents: string) =>
   invoke<unknown>('write_text_file', { path, contents })

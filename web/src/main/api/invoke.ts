@@ -2,6 +2,8 @@
 // `window.__QUORVEL_INTERNALS__` into the app's own page; nothing else on the
 // page touches it.
 
+import { messageOf } from './messageOf'
+
 export interface QuorvelInternals {
   invoke(cmd: string, args: Record<string, unknown>): Promise<unknown>
 }
@@ -13,12 +15,6 @@ declare global {
 }
 
 export const kShellMissing = 'the desktop shell is not available'
-
-function messageOf(reason: unknown): string {
-  if (typeof reason === 'string') return reason
-  if (reason instanceof Error) return reason.message
-  return String(reason)
-}
 
 // Resolves with the command's decoded JSON answer; rejects with its message
 // string, exactly as the native side wrote it.

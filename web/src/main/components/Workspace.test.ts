@@ -8,7 +8,7 @@ import { i18n } from '../i18n'
 import Workspace from './Workspace.vue'
 import { helpPaneInitialWidth, type WorkspaceState } from '../composables/useWorkspace'
 import type { StoredNode } from '../plan/types'
-import { READS } from '../testing/reads'
+import { READS, READS_KEEPING_SNAPSHOTS } from '../testing/reads'
 
 const invokeMock = vi.mocked(invoke)
 
@@ -18,6 +18,8 @@ function fakeBackend() {
     nodes: [] as StoredNode[],
     note: '',
     snapshots: [] as unknown[],
+    milestones: [{ id: 6, title: 'M', date: '2026-04-01' }],
+    people: [{ id: 2, name: 'Ann', roles: [] as string[], blocks: [] }],
     print: { rows: 'all' } as Record<string, unknown>,
   }
   const held: (() => void)[] = []
@@ -33,6 +35,10 @@ function fakeBackend() {
         return plan.nodes.map((n) => ({ ...n }))
       case 'list_snapshots':
         return plan.snapshots
+      case 'list_milestones':
+        return plan.milestones
+      case 'list_people':
+        return plan.people
       case 'get_plan_note':
         return plan.note
       case 'get_print_settings':
@@ -71,13 +77,12 @@ function fakeBackend() {
 }
 
 let wrapper: VueWrapper | null = null
-const testWindow = window as unknown as { __QUORVEL_E2E__?: boolean; __quorvelWorkspace?: WorkspaceState }
 
+// The test mounts reach the component's own state.
 async function mountWorkspace(): Promise<WorkspaceState> {
-  testWindow.__QUORVEL_E2E__ = true
   wrapper = mount(Workspace, { global: { plugins: [i18n] } })
   await flushPromises()
-  return testWindow.__quorvelWorkspace!
+  return (wrapper.vm as unknown as { ws: WorkspaceState }).ws
 }
 
 beforeEach(() => {
@@ -225,17 +230,19 @@ function handler(ws: WorkspaceState, path: string): (...args: unknown[]) => unkn
 }
 
 describe('events to commands', () => {
+  // Only these change the snapshot list, so only these are followed by its read.
+  const snapshotCommands = ['create_snapshot', 'rename_snapshot', 'delete_snapshot', 'restore_snapshot']
   const tier = { name: 'Epic', short: 'E', note: '' }
   it.each([
     ['tree.addChild', [3, 'A'], 'create_node', { parentId: 3, title: 'A' }],
     ['tree.move', [4, null, 2], 'move_node', { id: 4, parentId: null, index: 2 }],
     ['tree.delete', [4], 'delete_node', { id: 4 }],
     ['timeline.addMilestone', ['M', '2026-04-01'], 'create_milestone', { title: 'M', date: '2026-04-01' }],
-    ['timeline.updateMilestone', [6, 'M', '2026-04-02'], 'update_milestone', { id: 6, title: 'M', date: '2026-04-02' }],
+    ['timeline.updateMilestone', [6, { date: '2026-04-02' }], 'update_milestone', { id: 6, title: 'M', date: '2026-04-02' }],
     ['timeline.deleteMilestone', [6], 'delete_milestone', { id: 6 }],
     ['timeline.updateRespectWeekends', [true], 'set_respect_weekends', { value: true }],
     ['personFit.addPerson', ['Ann'], 'create_person', { name: 'Ann' }],
-    ['personFit.updatePerson', [2, 'Ann', ['qa'], []], 'update_person', { id: 2, name: 'Ann', roles: ['qa'], blocks: [] }],
+    ['personFit.updatePerson', [2, { roles: ['qa'] }], 'update_person', { id: 2, name: 'Ann', roles: ['qa'], blocks: [] }],
     ['personFit.deletePerson', [2], 'delete_person', { id: 2 }],
     ['detail.updatePlanNote', [' n '], 'set_plan_note', { note: ' n ' }],
     ['print.update', [{ rows: 'leaves' }], 'set_print_settings', { settings: { rows: 'leaves' } }],
@@ -250,7 +257,8 @@ describe('events to commands', () => {
     const ws = await mountWorkspace()
     const before = backend.calls.length
     await handler(ws, path)(...args)
-    expect(backend.calls.slice(before)).toStrictEqual([[cmd, sent], ...READS.map((r) => [r, {}])])
+    const reads = snapshotCommands.includes(cmd) ? READS : READS_KEEPING_SNAPSHOTS
+    expect(backend.calls.slice(before)).toStrictEqual([[cmd, sent], ...reads.map((r) => [r, {}])])
   })
 
   it('sends nothing for a node that is not in the plan', async () => {
@@ -295,7 +303,7 @@ describe('panes', () => {
     expect(style('.detail-pane')).toBe('width: 0px;')
     expect(wrapper!.find('.detail-pane').classes()).toContain('collapsed')
 
-    ws.closeHelp()
+    ws.help.close()
     await flushPromises()
     expect(wrapper!.find('.help-pane').exists()).toBe(false)
   })

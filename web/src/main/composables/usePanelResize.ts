@@ -70,9 +70,12 @@ export function usePanelResize(options: PanelResizeOptions) {
   if (getCurrentScope()) onScopeDispose(() => endCurrentDrag?.())
 
   return {
+    growDirection: options.growDirection,
     width: readonly(width),
     collapsed: readonly(collapsed),
     toggleCollapsed,
     startDrag,
   }
 }
+
+export type PanelResize = ReturnType<typeof usePanelResize>

@@ -10,3 +10,6 @@ export const READS = [
   'get_auto_snapshot_on_restore',
   'get_print_settings',
 ]
+
+// After a command that leaves the snapshot list as it was: the eight others.
+export const READS_KEEPING_SNAPSHOTS = READS.filter((r) => r !== 'list_snapshots')

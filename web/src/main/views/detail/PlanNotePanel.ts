@@ -1,0 +1,7 @@
+export interface PlanNotePanelProps {
+  note: string
+}
+
+export type PlanNotePanelEmits = {
+  update: [note: string]
+}
