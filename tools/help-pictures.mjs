@@ -45,8 +45,9 @@ const dayText = (offset) => {
   return d.toISOString().slice(0, 10)
 }
 
-// Three areas with two levels under them, three tiers, two roles: `backend`, held by Dana,
-// whose two overlapping siblings warn; `frontend`, held by nobody, all in the first week.
+// Three areas with up to two levels under them (few enough rows to fit the window), three tiers, five placed tasks, two roles: `backend`,
+// held by Dana, on two overlapping siblings that warn; `frontend`, held by nobody, all of it in
+// the first week.
 async function writeFixture(dataHome) {
   const runner = startRunner(join(build, 'bin', 'quorvel-cmd'), dataHome)
   const { call } = runner
@@ -74,30 +75,35 @@ async function writeFixture(dataHome) {
   })
   await add('Backend')
   await add('API layer', 'Backend')
-  await add('Endpoints', 'API layer', { days: 3, roles: ['backend'], at: dayText(1) })
-  await add('Validation', 'API layer', { days: 2, roles: ['backend'], at: dayText(2) })
-  await add('Auth service', 'Backend')
-  await add('Login flow', 'Auth service', { days: 2, roles: ['backend'], at: dayText(29) })
+  await add('Endpoints', 'API layer', { days: 6, roles: ['backend'], at: dayText(3) })
+  await add('Validation', 'API layer', { days: 2, roles: ['backend'], at: dayText(4) })
   await add('Frontend')
   await add('Tree UI', 'Frontend')
   await add('Outline rows', 'Tree UI', { days: 3, roles: ['frontend'], at: dayText(0) })
-  await add('Timeline view', 'Frontend')
-  await add('Bars', 'Timeline view', { days: 2, roles: ['frontend'], at: dayText(3) })
+  await add('Bars', 'Tree UI', { days: 2, roles: ['frontend'], at: dayText(3) })
   await add('Infra')
-  await add('CI pipeline', 'Infra')
-  await add('Build jobs', 'CI pipeline', { days: 1.5 })
+  await add('CI pipeline', 'Infra', { days: 1.5, at: dayText(8) })
   await call('create_milestone', { title: 'Beta', date: dayText(9) })
   const dana = await call('create_person', { name: 'Dana' })
-  await call('update_person', { id: dana.id, name: 'Dana', roles: ['backend'], blocks: [] })
+  // Her days off in the fifth week give the workload chart its five weeks.
+  const away = { from: dayText(29), to: dayText(31) }
+  await call('update_person', { id: dana.id, name: 'Dana', roles: ['backend'], blocks: [away] })
   await call('set_plan_note', { note: '# Planner app\n\nA small example plan.' })
   await runner.end()
 }
 
+// The view paints a while after its elements exist, and a screen of one colour is a window
+// that has not painted yet: take the screen until it shows something, then once it has settled.
 async function shoot(name) {
-  // The view paints some frames after its elements exist.
-  await sleep(2500)
   const raw = join(base, `${name}.raw.png`)
-  execFileSync('import', ['-display', process.env.DISPLAY, '-window', 'root', raw])
+  const grab = () => execFileSync('import', ['-display', process.env.DISPLAY, '-window', 'root', raw])
+  await until(`a painted ${name}`, async () => {
+    await sleep(500)
+    grab()
+    return Number(execFileSync('identify', ['-format', '%k', raw], { encoding: 'utf8' })) > 16
+  })
+  await sleep(1500)
+  grab()
   execFileSync('convert', [raw, '-alpha', 'off', '-depth', '8', '-define', 'png:color-type=2', join(outDir, name)])
   console.log(`wrote ${join(outDir, name)}`)
 }
@@ -132,12 +138,21 @@ try {
   await session.script('document.activeElement?.blur()')
   await shoot('tree-overview.png')
 
+  // The calendar gets the detail pane's width, for about three weeks of days.
+  const detailToggle = '.workspace > .splitter .splitter-handle'
   await click('.view-switcher button', 'Timeline')
   await shown('.milestone-flag')
+  await click(detailToggle)
   await shoot('timeline-milestone.png')
 
+  // The detail pane back, dragged to its narrowest, leaves the chart room for another week.
   await click('.view-switcher button', 'Person-fit')
   await shown('.role-section')
+  await click(detailToggle)
+  const [x, y] = await session.script(`const r = document.querySelector('.workspace > .splitter').getBoundingClientRect()
+    return [Math.round(r.left + r.width / 2), Math.round(r.top + 40)]`)
+  execFileSync('xdotool', ['mousemove', '--sync', `${x}`, `${y}`, 'mousedown', '1', 'mousemove', '--sync', `${x + 50}`, `${y}`,
+    'mousemove', '--sync', `${x + 120}`, `${y}`, 'mouseup', '1', 'mousemove', '--sync', '5', `${kHeight - 5}`])
   await click('.detail-tabs .tab', 'Selected')
   await shoot('person-fit-chart.png')
   await session.close()
