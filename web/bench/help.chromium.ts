@@ -28,29 +28,35 @@ it('opens the help pane from the Tree', async () => {
   const app = await launchApp()
   try {
     await app.page.locator('.tree-pane').waitFor()
-    // From the click on "?" to the frame that shows the pane, then after the browser painted it.
+    // From the click on "?" to the pane in the DOM with its layout done (Vue updates in the
+    // microtask the click queued), and to the start of the next frame.
     const open = () =>
       app.page.evaluate(async () => {
         const start = performance.now()
         document.querySelector<HTMLButtonElement>('.main-pane .help-btn')!.click()
+        await Promise.resolve()
+        const root = document.querySelector<HTMLElement>('.help-panel-root')
+        if (!root) throw new Error('no help panel')
+        const rendered = performance.now() - start
+        void root.offsetHeight
+        const laidOut = performance.now() - start
         await new Promise(requestAnimationFrame)
-        const frame = performance.now() - start
-        await new Promise((r) => setTimeout(r, 0))
-        if (!document.querySelector('.help-panel-root')) throw new Error('no help panel')
-        return { frame, painted: performance.now() - start }
+        return { rendered, laidOut, frame: performance.now() - start }
       })
     const close = () => app.page.locator('.help-head .icon-btn').click()
     const first = await open()
     await close()
-    const later: { frame: number; painted: number }[] = []
+    const later: { rendered: number; laidOut: number; frame: number }[] = []
     for (let round = 0; round < ROUNDS; round++) {
       later.push(await open())
       await close()
     }
+    const ms = (x: number) => `${x.toFixed(1)} ms`
     console.log(
-      `help pane, first opening (parses the pages): ${first.frame.toFixed(1)} ms to the frame, ` +
-        `${first.painted.toFixed(1)} ms painted; later openings: median ${median(later.map((s) => s.frame)).toFixed(1)} ms ` +
-        `to the frame, ${median(later.map((s) => s.painted)).toFixed(1)} ms painted, ${ROUNDS} rounds`,
+      `help pane, first opening (parses the pages): ${ms(first.rendered)} rendered, ${ms(first.laidOut)} laid out, ${ms(first.frame)} to the next frame; ` +
+        `later openings, median: ${ms(median(later.map((s) => s.rendered)))} rendered, ` +
+        `${ms(median(later.map((s) => s.laidOut)))} laid out, ` +
+        `${ms(median(later.map((s) => s.frame)))} to the next frame, ${ROUNDS} rounds`,
     )
   } finally {
     await app.close()
