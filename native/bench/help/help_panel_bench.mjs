@@ -23,25 +23,29 @@ try {
       script: `const done = arguments[arguments.length - 1]
         const start = performance.now()
         document.querySelector('.main-pane .help-btn').click()
-        requestAnimationFrame(() => {
-          const frame = performance.now() - start
-          setTimeout(() => done({ frame, painted: performance.now() - start, shown: !!document.querySelector('.help-panel-root') }), 0)
+        Promise.resolve().then(() => {
+          const root = document.querySelector('.help-panel-root')
+          const rendered = performance.now() - start
+          void root.offsetHeight
+          const laidOut = performance.now() - start
+          requestAnimationFrame(() => done({ rendered, laidOut, frame: performance.now() - start }))
         })`,
       args: [],
     })
   const close = () => session.script("document.querySelector('.help-head .icon-btn').click()")
   const first = await open()
-  if (!first.shown) throw new Error('no help panel')
   await close()
   const later = []
   for (let round = 0; round < ROUNDS; round++) {
     later.push(await open())
     await close()
   }
+  const ms = (x) => `${x.toFixed(1)} ms`
+  const mid = (key) => ms(median(later.map((s) => s[key])))
   console.log(
-    `real window, help pane: first opening ${first.frame.toFixed(1)} ms to the frame, ${first.painted.toFixed(1)} ms ` +
-      `painted; later openings median ${median(later.map((s) => s.frame)).toFixed(1)} ms to the frame, ` +
-      `${median(later.map((s) => s.painted)).toFixed(1)} ms painted, ${ROUNDS} rounds`,
+    `real window, help pane, first opening (parses the pages): ${ms(first.rendered)} rendered, ${ms(first.laidOut)} ` +
+      `laid out, ${ms(first.frame)} to the next frame; later openings, median: ${mid('rendered')} rendered, ` +
+      `${mid('laidOut')} laid out, ${mid('frame')} to the next frame, ${ROUNDS} rounds`,
   )
   await session.close()
 } finally {
