@@ -190,7 +190,7 @@ describe('rendering', () => {
     ])
   })
 
-  it('redraws shown messages when the locale changes', async () => {
+  it('redraws shown messages and names the document language when the locale changes', async () => {
     const Probe = defineComponent({
       setup() {
         const { t } = useI18n()
@@ -202,12 +202,14 @@ describe('rendering', () => {
     setLocale('ru')
     await wrapper.vm.$nextTick()
     expect(wrapper.text()).toBe('Развернуть всё')
+    expect(document.documentElement.lang).toBe('ru')
     setLocale('eo')
     await wrapper.vm.$nextTick()
     expect(wrapper.text()).toBe('tree.expandAll')
     setLocale('en')
     await wrapper.vm.$nextTick()
     expect(wrapper.text()).toBe('Expand all')
+    expect(document.documentElement.lang).toBe('en')
   })
 })
 

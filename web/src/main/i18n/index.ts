@@ -1,4 +1,4 @@
-import { h, type App, type FunctionalComponent } from 'vue'
+import { h, watchEffect, type App, type FunctionalComponent } from 'vue'
 import { createI18n, Translation } from 'vue-i18n'
 import { storageKey } from '../appMeta'
 import { en, type Catalogue } from './en'
@@ -61,6 +61,10 @@ export function createPageI18n(locale: Locale, catalogues: Readonly<Record<Local
   const install = instance.install.bind(instance)
   instance.install = (app: App) => {
     const installed = install(app, { globalInstall: false })
+    // Assistive technology and the browser's own text handling read the language here.
+    watchEffect(() => {
+      document.documentElement.lang = instance.global.locale.value
+    })
     app.component('i18n-t', GlobalTranslation)
     app.component('I18nT', GlobalTranslation)
     return installed
