@@ -33,3 +33,12 @@ export function dropPosition(
   const siblings = sortedChildren(nodes, anchor.parentId).filter((node) => node.id !== draggedId)
   return { parentId: anchor.parentId ?? null, index: siblings.indexOf(anchor) + 1 }
 }
+
+// A tier's short code: its own, else the first letter of its name in capitals
+// (which may be more than one letter), else nothing.
+export function tierCode(tier: Tier): string {
+  const short = tier.short.trim()
+  if (short !== '') return short
+  const first = [...tier.name.trim()][0]
+  return first === undefined ? '' : first.toUpperCase()
+}

@@ -1,0 +1,274 @@
+import { mkdtempSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { tmpdir } from 'node:os'
+import type { Page } from 'playwright-core'
+import { afterEach, describe, expect, it } from 'vitest'
+import type { StoredNode } from '../src/main/plan/types'
+import type { AppHandle } from './harness'
+import { act, calls, clearCalls, launchWorkspace, writePlan } from './workspace'
+
+// Saves of large plans are slow on a loaded machine.
+const POLL = { timeout: 10_000 }
+
+let app: AppHandle | null = null
+afterEach(async () => {
+  await app?.close()
+  app = null
+})
+
+function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
+  return {
+    id,
+    parent_id: parent,
+    order,
+    title: `Node ${id}`,
+    roles: [],
+    guesstimate_days: null,
+    note: null,
+    placed_at: null,
+    ...fields,
+  }
+}
+
+// A parent with an own (dormant) guesstimate over a 3-day leaf and an empty leaf.
+const NODES = [
+  node(1, null, 0, { title: 'Parent', guesstimate_days: 2 }),
+  node(2, 1, 0, { title: 'Leaf', roles: ['dev'], guesstimate_days: 3 }),
+  node(3, 1, 1, { title: 'Empty' }),
+]
+
+async function open(nodes: StoredNode[] = NODES, note = ''): Promise<Page> {
+  const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-detail-')), 'com.quorvel.app')
+  writePlan(dataDir, {
+    next_id: 100,
+    nodes,
+    milestones: [],
+    people: [],
+    snapshots: [],
+    tiers: [],
+    respect_weekends: false,
+    note,
+    auto_snapshot_on_restore: false,
+    schema_version: 1,
+  })
+  app = await launchWorkspace({ dataDir })
+  return app.page
+}
+
+async function select(page: Page, id: number): Promise<void> {
+  await act(page, 'timeline.select', id)
+  await page.locator('.detail-body').waitFor()
+}
+
+const updates = async (page: Page) => (await calls(page)).filter((c) => c.cmd === 'update_node').map((c) => c.args)
+
+function stored(): StoredNode[] {
+  return JSON.parse(readFileSync(join(app!.dataDir, 'plan.json'), 'utf8')).nodes
+}
+
+async function sentOnce(page: Page, expected: Record<string, unknown>[]): Promise<void> {
+  await expect.poll(() => updates(page), POLL).toStrictEqual(expected)
+  await page.waitForTimeout(150)
+  expect(await updates(page)).toStrictEqual(expected)
+}
+
+const leaf = { id: 2, title: 'Leaf', roles: ['dev'], guesstimateDays: 3, note: null, placedAt: null }
+
+describe('the node editor', () => {
+  it('shows the rollup, the dormant guesstimate and the role tags', async () => {
+    const page = await open()
+    await select(page, 1)
+    expect(await page.locator('#detail-guesstimate').getAttribute('class')).toContain('dormant')
+    expect(await page.locator('.field-note').textContent()).toBe('— not counted, has children')
+    const readout = await page
+      .locator('.rollup-readout')
+      .evaluate((el) => [...el.childNodes].map((n) => n.textContent?.trim()).filter(Boolean))
+    expect(readout).toStrictEqual(['Rollup:', 'Σ 3d', '(own 2d — dormant)'])
+    await select(page, 2)
+    expect(await page.locator('.tags .tag').allTextContents()).toStrictEqual(['dev ×'])
+    await select(page, 3)
+    expect(await page.locator('.rollup-readout').count()).toBe(0)
+  })
+
+  it('commits the title once on Enter, refuses a blank one and drops it on Escape', async () => {
+    const page = await open()
+    await select(page, 2)
+    await clearCalls(page)
+    const title = page.locator('#detail-title')
+    await title.fill('  Renamed  ')
+    await title.press('Enter')
+    await title.press('Tab')
+    await sentOnce(page, [{ ...leaf, title: 'Renamed' }])
+    expect(await title.inputValue()).toBe('  Renamed  ')
+
+    await clearCalls(page)
+    await title.fill('   ')
+    await title.press('Tab')
+    await page.waitForTimeout(150)
+    expect(await updates(page)).toStrictEqual([])
+    expect(await title.inputValue()).toBe('Renamed')
+
+    await title.fill('Dropped')
+    await title.press('Escape')
+    await title.press('Tab')
+    await page.waitForTimeout(150)
+    expect(await updates(page)).toStrictEqual([])
+    expect(await title.inputValue()).toBe('Renamed')
+  })
+
+  it('adds and removes roles', async () => {
+    const page = await open()
+    await select(page, 2)
+    await clearCalls(page)
+    const input = page.locator('.tags input')
+    await input.fill(' qa ')
+    await input.press('Enter')
+    await expect.poll(() => updates(page), POLL).toStrictEqual([{ ...leaf, roles: ['dev', 'qa'] }])
+    await input.fill('dev')
+    await input.press('Enter')
+    await input.fill('Dev')
+    await input.press('Tab')
+    await expect.poll(() => updates(page), POLL).toHaveLength(2)
+    await page.getByRole('button', { name: 'Remove dev', exact: true }).click()
+    await expect.poll(() => stored()[1].roles, POLL).toStrictEqual(['qa', 'Dev'])
+    // Leaving the next field for the button sends the node again, unchanged.
+    const sent = (await updates(page)).map((u) => JSON.stringify(u.roles))
+    expect(sent.filter((r, i) => r !== sent[i - 1])).toStrictEqual([
+      '["dev","qa"]',
+      '["dev","qa","Dev"]',
+      '["qa","Dev"]',
+    ])
+  })
+
+  it('takes any number as the guesstimate and anything else as none', async () => {
+    const page = await open()
+    await select(page, 2)
+    const field = page.locator('#detail-guesstimate')
+    for (const [typed, sent] of [
+      ['2.5', 2.5],
+      ['', null],
+      ['-1', -1],
+      ['abc', null],
+    ] as const) {
+      await clearCalls(page)
+      await field.click()
+      await field.press('Control+a')
+      await field.press('Backspace')
+      if (typed !== '') await page.keyboard.type(typed)
+      await field.press('Tab')
+      await expect.poll(() => updates(page), { ...POLL, message: typed }).toStrictEqual([
+        expect.objectContaining({ id: 2, guesstimateDays: sent }),
+      ])
+    }
+  })
+
+  it('places the node on a day, takes it off, and ignores a half-typed date', async () => {
+    const page = await open()
+    await select(page, 2)
+    const date = page.locator('#detail-date')
+    expect(await date.getAttribute('min')).toBe('1000-01-01')
+    expect(await date.getAttribute('max')).toBe('9999-12-31')
+    await clearCalls(page)
+    await date.fill('2026-03-02')
+    await expect.poll(() => stored()[1].placed_at, POLL).toBe('2026-03-02')
+
+    // Clearing one part of the date leaves it half typed: nothing is sent.
+    await clearCalls(page)
+    await date.click()
+    await date.press('Backspace')
+    await date.press('Tab')
+    await page.waitForTimeout(200)
+    expect(await updates(page)).toStrictEqual([])
+    expect(stored()[1].placed_at).toBe('2026-03-02')
+
+    await select(page, 3)
+    await select(page, 2)
+    await page.locator('.detail-body button.icon').click()
+    await expect.poll(() => stored()[1].placed_at, POLL).toBeNull()
+    expect(await page.locator('.detail-body button.icon').count()).toBe(0)
+  })
+
+  it('edits the note as text and shows it rendered, links guarded', async () => {
+    const page = await open()
+    await select(page, 3)
+    await page.locator('.note-field-hint').dblclick()
+    const area = page.locator('#detail-note')
+    await expect.poll(() => area.evaluate((el) => el === document.activeElement), POLL).toBe(true)
+    await area.fill('# Heading\n\n[web](https://example.org) [here](notes.md) <script>window.__ran = 1</script>\n')
+    await page.getByRole('button', { name: 'Done' }).click()
+    await expect.poll(() => stored()[2].note, POLL).toBe(
+      '# Heading\n\n[web](https://example.org) [here](notes.md) <script>window.__ran = 1</script>',
+    )
+    const body = page.locator('.note-field-body')
+    expect(await body.locator('h1').textContent()).toBe('Heading')
+    expect(await body.locator('script').count()).toBe(0)
+    expect(await body.textContent()).toContain('<script>window.__ran = 1</script>')
+    // Whether the page stopped a click on the link; the window listener runs after
+    // the page's own and stops every click, so the test page never leaves.
+    const prevented = (href: string) =>
+      body.locator(`a[href="${href}"]`).evaluate((a) => {
+        let seen = false
+        window.addEventListener(
+          'click',
+          (e) => {
+            seen = e.defaultPrevented
+            e.preventDefault()
+          },
+          { once: true },
+        )
+        a.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true }))
+        return seen
+      })
+    expect(await prevented('notes.md')).toBe(true)
+    expect(await prevented('https://example.org')).toBe(false)
+    expect(await page.evaluate(() => location.href.endsWith('/index.html') || location.pathname === '/')).toBe(true)
+
+    // A note of blanks is no note.
+    await body.dblclick()
+    await area.fill('   ')
+    await page.getByRole('button', { name: 'Done' }).click()
+    await expect.poll(() => stored()[2].note, POLL).toBeNull()
+    await expect.poll(() => page.locator('.note-field-hint').count(), POLL).toBe(1)
+  })
+
+  it('never sends back a field changed elsewhere while it was open', async () => {
+    const page = await open()
+    await select(page, 2)
+    await act(page, 'tree.rename', 2, 'Renamed in the tree')
+    await act(page, 'timeline.reschedule', 2, '2026-05-04')
+    expect(await page.locator('#detail-title').inputValue()).toBe('Renamed in the tree')
+    expect(await page.locator('#detail-date').inputValue()).toBe('2026-05-04')
+    const field = page.locator('#detail-guesstimate')
+    await field.fill('4')
+    await field.press('Tab')
+    await expect.poll(() => stored()[1].guesstimate_days, POLL).toBe(4)
+    expect(stored()[1]).toMatchObject({ title: 'Renamed in the tree', placed_at: '2026-05-04' })
+  })
+
+  it('sends a pending title edit for its node when another node is chosen', async () => {
+    const page = await open()
+    await select(page, 2)
+    await page.locator('#detail-title').fill('Edited')
+    await act(page, 'timeline.select', 3)
+    await expect.poll(() => stored()[1].title, POLL).toBe('Edited')
+  })
+})
+
+describe('the plan note', () => {
+  it('is edited, rendered and names the document', async () => {
+    const page = await open(NODES, '')
+    expect(await page.locator('.plan-note-hint').textContent()).toBe(
+      'No plan note yet — double-click to describe what this plan is.',
+    )
+    await page.locator('.plan-note-hint').dblclick()
+    const area = page.locator('.plan-note-input')
+    await expect.poll(() => area.evaluate((el) => el === document.activeElement), POLL).toBe(true)
+    await area.fill('# House move\n\nWhat we carry.  ')
+    await page.getByRole('button', { name: 'Done' }).click()
+    const sent = (await calls(page)).filter((c) => c.cmd === 'set_plan_note').map((c) => c.args.note)
+    expect(new Set(sent)).toStrictEqual(new Set(['# House move\n\nWhat we carry.  ']))
+    await expect.poll(() => page.title(), POLL).toBe('House move — Quorvel')
+    expect(await page.locator('.plan-note-body h1').textContent()).toBe('House move')
+    expect(await page.locator('.plan-note .detail-empty').textContent()).toBe('Select a node to edit it.')
+  })
+})
