@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import type { AppHandle } from './harness'
-import { act, launchWorkspace } from './workspace'
+import { launchWorkspace } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -85,7 +85,7 @@ describe('collapsed panes', () => {
     app = await launchWorkspace()
     const { page } = app
     await page.emulateMedia({ colorScheme: scheme })
-    await act(page, 'tree.openHelp')
+    await page.locator('.tree-pane .toolbar .help-btn').click()
     const handles = page.locator('.splitter-handle')
     await handles.nth(0).click()
     await handles.nth(1).click()

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest'
 import type { AppHandle } from './harness'
+import { addChildTo, addTopLevel, deleteRow, selectRow, treeRow } from './treeControls'
 import { act, actTogether, calls, launchWorkspace, value } from './workspace'
 
 let app: AppHandle | null = null
@@ -17,14 +18,14 @@ describe('detail tabs', () => {
   it('follow the selection and the view', async () => {
     app = await launchWorkspace()
     const { page } = app
-    await act(page, 'tree.addChild', null, 'Parent')
-    await act(page, 'tree.addChild', 1, 'Child')
+    await addTopLevel(page, 'Parent')
+    await addChildTo(page, 'Parent', 'Child')
     expect(await tabs(app)).toStrictEqual(['Plan*', 'Selected-'])
 
-    await act(page, 'timeline.select', 2)
+    await selectRow(page, 'Child')
     expect(await tabs(app)).toStrictEqual(['Plan', 'Selected*'])
     await page.locator('.detail-tabs .tab').first().click()
-    await act(page, 'timeline.select', 2)
+    await selectRow(page, 'Child')
     expect(await tabs(app)).toStrictEqual(['Plan*', 'Selected'])
 
     await page.locator('.view-switcher .segmented button').nth(2).click()
@@ -41,17 +42,17 @@ describe('detail tabs', () => {
   it('fall back to the plan note when the selected node goes', async () => {
     app = await launchWorkspace()
     const { page } = app
-    await act(page, 'tree.addChild', null, 'Parent')
-    await act(page, 'tree.addChild', 1, 'Child')
-    await act(page, 'tree.addChild', null, 'Other')
-    await act(page, 'timeline.select', 2)
-    await act(page, 'tree.delete', 1)
+    await addTopLevel(page, 'Parent')
+    await addChildTo(page, 'Parent', 'Child')
+    await addTopLevel(page, 'Other')
+    await selectRow(page, 'Child')
+    await deleteRow(page, 'Parent')
     expect(await value(page, 'selectedId')).toBe(2)
     expect(await value(page, 'detailContent')).toBe('plan-note')
     expect(await tabs(app)).toStrictEqual(['Plan*', 'Selected-'])
 
-    await act(page, 'timeline.select', 3)
-    await act(page, 'tree.delete', 3)
+    await selectRow(page, 'Other')
+    await deleteRow(page, 'Other')
     expect(await value(page, 'selectedId')).toBeNull()
   })
 })
@@ -60,13 +61,18 @@ describe('two changes of one record in a row', () => {
   it('keeps a rename whose reads had not arrived when the next change was sent', async () => {
     app = await launchWorkspace()
     const { page } = app
-    await act(page, 'tree.addChild', null, 'Old name')
-    // The rename commits on leaving the field; the click sends the same node at once after it.
-    await actTogether(page, [
-      ['tree.rename', 1, 'New name'],
-      ['timeline.reschedule', 1, '2026-03-02'],
-    ])
-    expect(await value(page, 'nodes')).toMatchObject([{ title: 'New name', placedAt: '2026-03-02' }])
+    await addTopLevel(page, 'Old name')
+    await treeRow(page, 'Old name').locator('.node-title').dblclick()
+    await page.locator('.title-input').fill('New name')
+    // The rename commits; the timeline sends the same node at once after it.
+    await page.evaluate(() => {
+      const field = document.querySelector('.title-input') as HTMLInputElement
+      field.dispatchEvent(new KeyboardEvent('keyup', { key: 'Enter', bubbles: true }))
+      const ws = (window as unknown as { __quorvelWorkspace: { raise(path: string, ...args: unknown[]): Promise<unknown> } })
+        .__quorvelWorkspace
+      return ws.raise('timeline.reschedule', 1, '2026-03-02')
+    })
+    await expect.poll(() => value(page, 'nodes')).toMatchObject([{ title: 'New name', placedAt: '2026-03-02' }])
   })
 
   it.each([
@@ -87,7 +93,8 @@ describe('two changes of one record in a row', () => {
   it('keeps the second change when the first is refused', async () => {
     app = await launchWorkspace()
     const { page } = app
-    await act(page, 'tree.addChild', null, 'Kept title')
+    await addTopLevel(page, 'Kept title')
+    // The tree never sends a blank title; the handler meets one all the same.
     await actTogether(page, [
       ['tree.rename', 1, '   '],
       ['timeline.reschedule', 1, '2026-03-02'],

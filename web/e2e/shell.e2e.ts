@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest'
 import type { AppHandle } from './harness'
+import { addTopLevel } from './treeControls'
 import { act, calls, clearCalls, launchWorkspace, READS, seedPlan, setFailing, value, writePlan } from './workspace'
 import { mkdtempSync } from 'node:fs'
 import { tmpdir } from 'node:os'
@@ -43,14 +44,15 @@ describe('error banner', () => {
   it('shows a failing command with no reads after it, and the next command clears it', async () => {
     app = await launchWorkspace()
     const { page } = app
-    await act(page, 'tree.addChild', null, 'Alpha')
+    await addTopLevel(page, 'Alpha')
     await clearCalls(page)
+    // No control of the tree sends an id the plan does not hold.
     await act(page, 'tree.delete', 999)
     expect((await calls(page)).map((c) => c.cmd)).toStrictEqual(['delete_node'])
     expect(await page.locator('.error-banner').textContent()).toBe('no node with id 999')
     expect(await value<{ title: string }[]>(page, 'nodes')).toMatchObject([{ title: 'Alpha' }])
 
-    await act(page, 'tree.addChild', null, 'Beta')
+    await addTopLevel(page, 'Beta')
     expect(await page.locator('.error-banner').count()).toBe(0)
     expect(await value<unknown[]>(page, 'nodes')).toHaveLength(2)
   })
@@ -59,7 +61,8 @@ describe('error banner', () => {
     app = await launchWorkspace()
     const { page } = app
     await setFailing(page, { list_people: 'people are unavailable' })
-    await act(page, 'tree.addChild', null, 'Alpha')
+    await page.locator('.root-add-row input').fill('Alpha')
+    await page.locator('.root-add-row button').click()
     expect(await page.locator('.error-banner').textContent()).toBe('people are unavailable')
     expect(await value<unknown[]>(page, 'nodes')).toHaveLength(0)
   })

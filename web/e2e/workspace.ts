@@ -25,14 +25,17 @@ function recorder(failing: Record<string, string>): string {
   return `
 window.__QUORVEL_E2E__ = true
 window.__calls = []
+window.__answered = []
 window.__failing = ${JSON.stringify(failing)}
 {
   const real = window.__QUORVEL_INTERNALS__
   window.__QUORVEL_INTERNALS__ = Object.freeze({
     invoke(cmd, args) {
       window.__calls.push({ cmd, args })
-      if (cmd in window.__failing) return Promise.reject(window.__failing[cmd])
-      return real.invoke(cmd, args)
+      const answer = cmd in window.__failing ? Promise.reject(window.__failing[cmd]) : real.invoke(cmd, args)
+      const done = () => window.__answered.push(cmd)
+      answer.then(done, done)
+      return answer
     },
   })
 }`
@@ -56,6 +59,10 @@ export const clearCalls = (page: Page): Promise<void> =>
   page.evaluate(() => {
     ;(window as unknown as { __calls: RecordedCall[] }).__calls.length = 0
   })
+
+// The commands answered so far, in the order their answers arrived.
+export const answered = (page: Page): Promise<string[]> =>
+  page.evaluate(() => [...(window as unknown as { __answered: string[] }).__answered])
 
 export const setFailing = (page: Page, failing: Record<string, string>): Promise<void> =>
   page.evaluate((f) => {

@@ -1,6 +1,7 @@
 import type { PageNode, Person, Rollups } from '../../plan/types'
 
-export type FitSelection = { kind: 'person'; id: number } | { kind: 'role'; role: string } | null
+export type { FitSelection } from '../../plan/fitWeeks'
+import type { FitSelection } from '../../plan/fitWeeks'
 
 export interface PersonFitViewProps {
   nodes: readonly PageNode[]

@@ -1,0 +1,1 @@
+export function personFitPlan(count: number): Record<string, unknown>
