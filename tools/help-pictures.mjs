@@ -104,7 +104,7 @@ async function shoot(name) {
   })
   await sleep(1500)
   grab()
-  execFileSync('convert', [raw, '-alpha', 'off', '-depth', '8', '-define', 'png:color-type=2', join(outDir, name)])
+  execFileSync('convert', [raw, '-strip', '-alpha', 'off', '-depth', '8', '-define', 'png:color-type=2', join(outDir, name)])
   console.log(`wrote ${join(outDir, name)}`)
 }
 

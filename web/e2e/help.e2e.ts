@@ -13,6 +13,8 @@ afterEach(async () => {
 async function start(locale?: string): Promise<Page> {
   const initScript = locale ? `localStorage.setItem('quorvel:locale', ${JSON.stringify(locale)})` : undefined
   app = await launchApp({ initScript })
+  // Room for every view's toolbar beside the detail and help panes.
+  await app.page.setViewportSize({ width: 1280, height: 800 })
   await app.page.locator('.tree-pane').waitFor()
   return app.page
 }
