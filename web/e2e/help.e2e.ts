@@ -226,6 +226,7 @@ describe('pictures', () => {
     await t.locator('.help-section img').click()
     const shown = page.locator('.help-lightbox-backdrop img')
     expect(new URL((await shown.getAttribute('src'))!).pathname).toBe('/help/en/images/tree-overview.png')
+    expect(await shown.getAttribute('alt')).toBe('The tree, with tier badges, role tags, and per-depth coloring')
     await page.keyboard.press('Escape')
     expect(await shown.count()).toBe(1)
     await shown.click()
