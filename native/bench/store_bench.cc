@@ -75,10 +75,11 @@ class DiscardingDisk final : public Disk {
   void sync_dir(const std::string&) override {}
   void remove(const std::string&) override {}
   void sleep_ms(int) override {}
-  Result<std::optional<std::string>> read_file(const std::string&) override {
+  Result<std::optional<std::string>> read_file(const std::string&, std::uint64_t) override {
     return Result<std::optional<std::string>>(std::nullopt);
   }
   Status create_dirs(const std::string&) override { return Status(); }
+  Result<std::vector<std::string>> list_dir(const std::string&) override { return std::vector<std::string>(); }
 };
 
 DiscardingDisk discarding_disk;
@@ -171,6 +172,64 @@ void BM_RestoreSnapshot(benchmark::State& state) {
   report(state, bench);
 }
 BENCHMARK(BM_RestoreSnapshot)->ArgName("on_disk")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A chain: each node the only child of the one before, so the deepest node
+// lies `length` - 1 links below the top.
+Contents chain_plan(std::int64_t length, bool tiers) {
+  Contents c;
+  if (tiers) c.tiers = {{"Phase", "P", ""}, {"Task", "T", ""}, {"Step", "S", ""}};
+  c.nodes.reserve(static_cast<std::size_t>(length) + 2);
+  for (std::int64_t id = 1; id <= length; ++id) {
+    Node n;
+    n.id = id;
+    if (id > 1) n.parent_id = id - 1;
+    n.title = "Link " + std::to_string(id);
+    c.nodes.push_back(std::move(n));
+  }
+  c.next_id = length;
+  return c;
+}
+
+// Below the deepest node of a long chain. With tiers the create is refused
+// after as many links as there are tiers; without, it is made and saved.
+void BM_ChainCreateBelowDeepest(benchmark::State& state) {
+  const std::int64_t length = state.range(0);
+  const bool tiers = state.range(1) != 0;
+  Bench bench(chain_plan(length, tiers), false);
+  for (auto _ : state) {
+    const bool made = bench.store->create_node(length, "Leaf").ok();
+    if (made == tiers) state.SkipWithError(tiers ? "the tiers should refuse it" : "create_node failed");
+  }
+  report(state, bench);
+}
+BENCHMARK(BM_ChainCreateBelowDeepest)
+    ->ArgNames({"chain", "tiers"})
+    ->Args({40000, 1})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A node made at the top, moved below the deepest node and deleted there:
+// three changes, each saved (in memory).
+void BM_ChainMoveAndDeleteBelowDeepest(benchmark::State& state) {
+  const std::int64_t length = state.range(0);
+  Bench bench(chain_plan(length, true), false);
+  for (auto _ : state) {
+    Result<Node> made = bench.store->create_node(std::nullopt, "Loose");
+    if (!made.ok() || !bench.store->move_node(made.value().id, length, 0).ok() ||
+        !bench.store->delete_node(made.value().id).ok()) {
+      state.SkipWithError("create, move or delete failed");
+    }
+  }
+  report(state, bench);
+}
+BENCHMARK(BM_ChainMoveAndDeleteBelowDeepest)
+    ->ArgName("chain")
+    ->Arg(40000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace quorvel

@@ -2,4 +2,4 @@
 #include "shell/packaged_page.h"
 #include "shell/program.h"
 
-int main() { return quorvel::shell::run({quorvel::shell::kPackagedPage, false}); }
+int main() { return quorvel::shell::run({quorvel::shell::kPackagedPage, false, ""}); }

@@ -1,6 +1,13 @@
 // quorvel-cmd: the program's start-up without a window, then its commands
 // served over standard input and output, one JSON request a line (README).
 #include <iostream>
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "lib/command_context.h"
 #include "lib/commands.h"
@@ -9,11 +16,26 @@
 #include "lib/setup.h"
 #include "store/plan_store.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace quorvel;
+#ifdef _WIN32
+  // Answers end in "\n" alone, and a request's bytes arrive as sent.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   std::ios::sync_with_stdio(false);
 
-  const Application app = quorvel_application();
+  Application app = quorvel_application();
+  // Tests give the runner a folder of their own: under wine the roaming
+  // folder cannot be moved through the environment. A misspelt option must
+  // not fall back to the user's real plan.
+  if (argc == 3 && std::string_view(argv[1]) == "--data-dir") {
+    app.data_dir = [dir = std::string(argv[2])] { return Result<std::string>(dir); };
+  } else if (argc != 1) {
+    std::cerr << "usage: quorvel-cmd [--data-dir DIR]" << std::endl;
+    return 2;
+  }
   auto store = open_plan_store(app.data_dir);
   if (!store.ok()) {
     std::cerr << failed_to_setup(setup_hook_error(store.error())) << std::endl;

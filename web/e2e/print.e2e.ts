@@ -5,7 +5,7 @@ import type { Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { PrintSettings, StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, launchWorkspace, writePlan } from './workspace'
+import { calls, clearCalls, launchWorkspace, seedPlan, writePlan } from './workspace'
 
 // Saves of large plans are slow on a loaded machine.
 const POLL = { timeout: 10_000 }
@@ -161,5 +161,18 @@ describe('the print view', () => {
     expect(await shown('.print-view .page')).toBe(true)
     expect(await page.locator('.sheet-scroll').evaluate((el) => getComputedStyle(el).overflow)).toBe('visible')
     expect(await page.locator('.doc-stripe').first().evaluate((el) => getComputedStyle(el).printColorAdjust)).toBe('exact')
+  })
+
+  it('builds far rows when they come into view, and every row before printing', async () => {
+    const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-print-')), 'com.quorvel.app')
+    writePlan(dataDir, seedPlan(450, 0))
+    app = await launchWorkspace({ dataDir })
+    const { page } = app
+    await page.locator('.view-switcher .segmented button').nth(3).click()
+    await expect.poll(() => page.locator('.doc-row').count(), POLL).toBe(200)
+    await page.locator('.sheet-scroll').evaluate((el) => el.scrollTo(0, el.scrollHeight))
+    await expect.poll(() => page.locator('.doc-row').count(), POLL).toBeGreaterThan(300)
+    await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')))
+    await expect.poll(() => page.locator('.doc-row').count(), POLL).toBe(450)
   })
 })

@@ -3,6 +3,7 @@
 // first paint of the page, and the resident memory of the program and its
 // web processes once it has settled. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/startup_bench
+// QUORVEL_BENCH_PLAN=/some/plan.json starts the program on that plan.
 // First paint: the first moment from which a pixel of the page's own
 // background (8, 8) keeps the colour it has at the end.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +35,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// How long a start may take to map its window, and how long the window is
+// watched from then on. A fixed watch from the spawn lost starts that mapped
+// late on a loaded machine: they ended with no sample at all.
+constexpr auto kMapTimeout = std::chrono::seconds(30);
 constexpr auto kObserve = std::chrono::milliseconds(4000);
 
 long pid_of(::Display* d, ::Window w) {
@@ -108,6 +114,7 @@ long tree_rss_kib(pid_t pid) {
 }
 
 struct Run {
+  double mapped_s = -1;  // the window first seen mapped at its size
   double first_paint_s = -1;
   long rss_kib = 0;
 };
@@ -120,6 +127,11 @@ Run run_once(const std::string& program) {
   if (d == nullptr) return out;
   char tmpl[] = "/tmp/quorvel-bench-XXXXXX";
   const fs::path base = mkdtemp(tmpl);
+  // QUORVEL_BENCH_PLAN names a plan.json to start from; by default the plan is empty.
+  if (const char* plan = std::getenv("QUORVEL_BENCH_PLAN")) {
+    fs::create_directories(base / "data" / "com.quorvel.app");
+    fs::copy_file(plan, base / "data" / "com.quorvel.app" / "plan.json");
+  }
   std::vector<std::string> env_strings = {"XDG_DATA_HOME=" + (base / "data").string(),
                                           "XDG_CACHE_HOME=" + (base / "cache").string()};
   for (char** e = environ; *e != nullptr; ++e) {
@@ -138,8 +150,14 @@ Run run_once(const std::string& program) {
 
   std::vector<std::pair<double, unsigned long>> samples;
   ::Window w = 0;
-  while (Clock::now() - start < kObserve) {
-    if (w == 0) w = find_window(d, pid);
+  auto mapped = start;
+  for (;;) {
+    const auto now = Clock::now();
+    if (w == 0 ? now - start > kMapTimeout : now - mapped > kObserve) break;
+    if (w == 0 && (w = find_window(d, pid)) != 0) {
+      mapped = now;
+      out.mapped_s = std::chrono::duration<double>(now - start).count();
+    }
     if (w != 0) {
       const double t = std::chrono::duration<double>(Clock::now() - start).count();
       samples.emplace_back(t, pixel_at(d, w, 8, 8));
@@ -160,31 +178,44 @@ Run run_once(const std::string& program) {
   return out;
 }
 
-void startup(benchmark::State& state, const std::string& program) {
+// One repetition: a bare start, then ours, so both meet the same load of a
+// shared machine; the time is ours, "vs_bare" the ratio of the two.
+void BM_StartupAgainstBare(benchmark::State& state) {
   if (std::getenv("DISPLAY") == nullptr) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
-  double rss_sum = 0;
-  int runs = 0;
+  // QUORVEL_BENCH_PROGRAM times another build of the program.
+  const char* other = std::getenv("QUORVEL_BENCH_PROGRAM");
+  const std::string program = other != nullptr ? other : QUORVEL_PROGRAM;
   for (auto _ : state) {
-    const Run r = run_once(program);
-    if (r.first_paint_s < 0) {
-      state.SkipWithError("the window never painted");
+    const Run bare = run_once(QUORVEL_BARE_PROGRAM);
+    const Run ours = run_once(program);
+    if (bare.mapped_s < 0 || ours.mapped_s < 0) {
+      state.SkipWithError("the window was never mapped");
       return;
     }
-    state.SetIterationTime(r.first_paint_s);
-    rss_sum += static_cast<double>(r.rss_kib);
-    ++runs;
+    state.SetIterationTime(ours.first_paint_s);
+    state.counters["bare_ms"] = bare.first_paint_s * 1000.0;
+    state.counters["vs_bare"] = ours.first_paint_s / bare.first_paint_s;
+    state.counters["mapped_ms"] = ours.mapped_s * 1000.0;
+    state.counters["rss_MiB"] = static_cast<double>(ours.rss_kib) / 1024.0;
+    state.counters["bare_rss_MiB"] = static_cast<double>(bare.rss_kib) / 1024.0;
   }
-  state.counters["rss_MiB"] = rss_sum / runs / 1024.0;
 }
 
-void BM_QuorvelStartup(benchmark::State& state) { startup(state, QUORVEL_PROGRAM); }
-void BM_BareWebKitStartup(benchmark::State& state) { startup(state, QUORVEL_BARE_PROGRAM); }
+double min_of(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double max_of(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_QuorvelStartup)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareWebKitStartup)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// Fifteen pairs of starts: the median and the range.
+BENCHMARK(BM_StartupAgainstBare)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", min_of)
+    ->ComputeStatistics("max", max_of)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -93,11 +93,11 @@ Result<AppInfo> app_info(const Application& app) {
   return AppInfo{app.name, app.version, app.identifier, utf8_lossy(dir.value()), false};
 }
 
-Result<std::string> read_text_file(const std::string& path) {
+Result<std::string> read_text_file(const std::string& path, std::uint64_t limit) {
   if (has_nul(path)) return Result<std::string>::error(kNulInPath);
   // Through the disk layer, which opens UTF-8 paths and reports the system's
   // own error numbers on every platform; reading a directory fails there too.
-  Result<std::optional<std::string>> bytes = real_disk().read_file(path);
+  Result<std::optional<std::string>> bytes = real_disk().read_file(path, limit);
   if (!bytes.ok()) return Result<std::string>::error(bytes.error());
   if (!bytes.value()) return Result<std::string>::error(os_error_text(kFileNotFound));
   if (!is_valid_utf8(*bytes.value())) return Result<std::string>::error("stream did not contain valid UTF-8");

@@ -1,6 +1,7 @@
 #ifndef QUORVEL_LIB_APP_COMMANDS_H_
 #define QUORVEL_LIB_APP_COMMANDS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,10 @@ Result<AppInfo> app_info(const Application& app);
 
 // The whole file, unchanged, or the system's error text, or "stream did not
 // contain valid UTF-8". A path holding a NUL byte is refused, as it names no
-// file.
-Result<std::string> read_text_file(const std::string& path);
+// file; a file of more than `limit` bytes is refused unread with
+// file_too_large's text (a plan that large could not be held anyway).
+constexpr std::uint64_t kReadTextLimit = std::uint64_t{512} << 20;
+Result<std::string> read_text_file(const std::string& path, std::uint64_t limit = kReadTextLimit);
 
 // Replaces the file through write_atomic and answers its text on failure; a
 // path holding a NUL byte is refused before anything is written.

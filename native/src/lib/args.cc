@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "store/json_errors.h"
 #include "store/json_value.h"
 #include "store/plan_json.h"
 
@@ -20,55 +19,6 @@ struct Lookup {
 Lookup look_up(const Payload& payload, std::string_view key) {
   if (payload.json() == nullptr) return {nullptr, true};
   return {payload.json()->find(key), false};
-}
-
-std::string type_error(const JsonValue& value, std::string_view what) {
-  return invalid_type_message(describe_found(value), what);
-}
-
-// The JSON value's reading as one kind, or the reader's reason.
-Result<std::string> read_string(const JsonValue& v) {
-  if (!v.is_string()) return Result<std::string>::error(type_error(v, "a string"));
-  return v.as_string();
-}
-
-Result<std::int64_t> read_i64(const JsonValue& v) {
-  if (v.is_int()) return v.as_int();
-  if (v.is_uint()) return Result<std::int64_t>::error(invalid_value_message(found_unsigned(v.as_uint()), "i64"));
-  return Result<std::int64_t>::error(type_error(v, "i64"));
-}
-
-Result<std::uint64_t> read_usize(const JsonValue& v) {
-  if (v.is_uint()) return v.as_uint();
-  if (v.is_int()) {
-    if (v.as_int() < 0) {
-      return Result<std::uint64_t>::error(invalid_value_message(found_integer(v.as_int()), "usize"));
-    }
-    return static_cast<std::uint64_t>(v.as_int());
-  }
-  return Result<std::uint64_t>::error(type_error(v, "usize"));
-}
-
-Result<double> read_f64(const JsonValue& v) {
-  if (!v.is_number()) return Result<double>::error(type_error(v, "f64"));
-  return v.to_double();
-}
-
-Result<bool> read_bool(const JsonValue& v) {
-  if (!v.is_bool()) return Result<bool>::error(type_error(v, "a boolean"));
-  return v.as_bool();
-}
-
-Result<std::vector<std::string>> read_strings(const JsonValue& v) {
-  using Texts = Result<std::vector<std::string>>;
-  if (!v.is_array()) return Texts::error(type_error(v, "a sequence"));
-  std::vector<std::string> texts;
-  texts.reserve(v.size());
-  for (const JsonValue& element : v.as_array()) {
-    if (!element.is_string()) return Texts::error(type_error(element, "a string"));
-    texts.push_back(element.as_string());
-  }
-  return texts;
 }
 
 }  // namespace
@@ -118,35 +68,35 @@ Result<std::optional<T>> optional(std::string_view command, const Payload& paylo
 }  // namespace
 
 Result<std::string> ArgReader::text(std::string_view key) const {
-  return required<std::string>(command_, payload_, key, read_string);
+  return required<std::string>(command_, payload_, key, read_arg_value<std::string>);
 }
 
 Result<std::optional<std::string>> ArgReader::optional_text(std::string_view key) const {
-  return optional<std::string>(command_, payload_, key, read_string);
+  return optional<std::string>(command_, payload_, key, read_arg_value<std::string>);
 }
 
 Result<std::int64_t> ArgReader::id(std::string_view key) const {
-  return required<std::int64_t>(command_, payload_, key, read_i64);
+  return required<std::int64_t>(command_, payload_, key, read_arg_value<std::int64_t>);
 }
 
 Result<std::optional<std::int64_t>> ArgReader::optional_id(std::string_view key) const {
-  return optional<std::int64_t>(command_, payload_, key, read_i64);
+  return optional<std::int64_t>(command_, payload_, key, read_arg_value<std::int64_t>);
 }
 
 Result<std::uint64_t> ArgReader::index(std::string_view key) const {
-  return required<std::uint64_t>(command_, payload_, key, read_usize);
+  return required<std::uint64_t>(command_, payload_, key, read_arg_value<std::uint64_t>);
 }
 
 Result<std::optional<double>> ArgReader::optional_number(std::string_view key) const {
-  return optional<double>(command_, payload_, key, read_f64);
+  return optional<double>(command_, payload_, key, read_arg_value<double>);
 }
 
 Result<bool> ArgReader::flag(std::string_view key) const {
-  return required<bool>(command_, payload_, key, read_bool);
+  return required<bool>(command_, payload_, key, read_arg_value<bool>);
 }
 
 Result<std::vector<std::string>> ArgReader::text_list(std::string_view key) const {
-  return required<std::vector<std::string>>(command_, payload_, key, read_strings);
+  return required<std::vector<std::string>>(command_, payload_, key, read_arg_value<std::vector<std::string>>);
 }
 
 Result<std::vector<Tier>> ArgReader::tier_list(std::string_view key) const {

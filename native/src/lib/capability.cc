@@ -11,7 +11,7 @@ constexpr std::string_view kPrefix = "plugin:";
 // open and save.
 const std::vector<std::string_view> kGranted = {
     // application
-    "plugin:app|version", "plugin:app|name", "plugin:app|tauri_version", "plugin:app|identifier",
+    "plugin:app|version", "plugin:app|name", "plugin:app|quorvel_version", "plugin:app|identifier",
     "plugin:app|bundle_type", "plugin:app|supports_multiple_windows", "plugin:app|register_listener",
     "plugin:app|remove_listener",
     // events

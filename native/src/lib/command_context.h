@@ -1,9 +1,9 @@
 #ifndef QUORVEL_LIB_COMMAND_CONTEXT_H_
 #define QUORVEL_LIB_COMMAND_CONTEXT_H_
 
-#include <functional>
 #include <string>
 
+#include "store/plan_file.h"
 #include "store/result.h"
 
 namespace quorvel {
@@ -17,14 +17,14 @@ struct Application {
   std::string version;
   std::string identifier;
   // The application data directory, or the resolver's own error text.
-  std::function<Result<std::string>()> data_dir;
+  DataDirResolver data_dir;
 };
 
 // The built-in identity with the platform's data directory for it.
 Application quorvel_application();
 
 // The developer tools of the browser view that made a call; the GUI shell
-// implements it. Called only on the thread that serves commands.
+// implements it. Called only on the event loop's thread (see PageCalls).
 class WebViewWindow {
  public:
   virtual ~WebViewWindow() = default;

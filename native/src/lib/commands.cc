@@ -156,7 +156,11 @@ Answer set_tiers(const Call& call) {
 
 // Snapshots.
 
-Answer list_snapshots(const Call& call) { return answer_json(call.store().list_snapshots()); }
+Answer list_snapshots(const Call& call) {
+  Result<std::string> list = call.store().list_snapshots_json();
+  if (!list.ok()) return Answer::failure(list.error());
+  return Answer::success(std::move(list).value());
+}
 
 Answer create_snapshot(const Call& call) {
   auto label = call.args.optional_text("label");
@@ -327,6 +331,13 @@ std::string state_not_managed(std::string_view command) {
 }
 
 std::string not_a_web_view_window() { return "current webview is not a WebviewWindow"; }
+
+bool uses_calling_window(std::string_view name) {
+  for (const Command& command : kCommands) {
+    if (command.name == name) return command.injected == Injected::kWindow;
+  }
+  return false;
+}
 
 std::vector<std::string_view> command_names() {
   std::vector<std::string_view> names;

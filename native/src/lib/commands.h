@@ -28,6 +28,10 @@ std::string command_not_found(std::string_view name);
 std::string state_not_managed(std::string_view command);
 std::string not_a_web_view_window();
 
+// Whether the command takes the calling window (toggle_devtools), so must run
+// on the thread that owns it.
+bool uses_calling_window(std::string_view name);
+
 // The 35 names, in the order of the command table.
 std::vector<std::string_view> command_names();
 

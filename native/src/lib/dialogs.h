@@ -38,7 +38,7 @@ struct MessageDialogOptions {
 };
 
 // Each call shows its dialog and returns at once; `done` runs once, later,
-// on the thread that serves the page's calls, when the user has answered.
+// on the event loop's thread, when the user has answered.
 class DialogFacility {
  public:
   // None when cancelled; otherwise one path, or several with `multiple`.

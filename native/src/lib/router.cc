@@ -6,6 +6,7 @@
 #include "lib/capability.h"
 #include "lib/commands.h"
 #include "store/json_errors.h"
+#include "store/json_value.h"
 #include "store/json_writer.h"
 
 namespace quorvel {
@@ -199,31 +200,6 @@ void Router::dialog(std::string_view name, const Payload& args, Reply reply) con
     if (dialogs_ == nullptr) return reply(Answer::failure(not_supported(name)));
     dialogs_->message(options.value(), [reply] { reply(Answer::success("null")); });
   }
-}
-
-Result<PageRequest> parse_page_request(std::string_view text) {
-  auto value = parse_json_value(text);
-  if (!value.ok()) return Result<PageRequest>::error("invalid request: " + value.error());
-  const JsonValue* cmd = value.value().find("cmd");
-  if (cmd == nullptr || !cmd->is_string()) {
-    return Result<PageRequest>::error("invalid request: expected an object with a string \"cmd\"");
-  }
-  const JsonValue* args = value.value().find("args");
-  return PageRequest{cmd->as_string(), args != nullptr ? *args : JsonValue(JsonValue::Object{})};
-}
-
-std::string answer_envelope(const Answer& answer) {
-  std::string out;
-  if (answer.ok()) {
-    out.reserve(answer.json().size() + 7);
-    out += "{\"ok\":";
-    out += answer.json();
-  } else {
-    out += "{\"err\":";
-    append_json_string(out, answer.message());
-  }
-  out += '}';
-  return out;
 }
 
 }  // namespace quorvel

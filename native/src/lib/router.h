@@ -3,14 +3,12 @@
 
 #include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "lib/answer.h"
 #include "lib/args.h"
 #include "lib/command_context.h"
 #include "lib/dialogs.h"
-#include "store/json_value.h"
 #include "store/result.h"
 
 // Where a page's call goes, shared by every backend, the headless runner and
@@ -51,17 +49,6 @@ class Router {
 Result<OpenDialogOptions> decode_open_options(const Payload& args);
 Result<SaveDialogOptions> decode_save_options(const Payload& args);
 Result<MessageDialogOptions> decode_message_options(const Payload& args);
-
-// One call as the page posts it: the JSON text {"cmd": NAME, "args": {...}}.
-struct PageRequest {
-  std::string cmd;
-  JsonValue args;  // an empty object when the page sent none
-};
-// Fails with "invalid request: {why}".
-Result<PageRequest> parse_page_request(std::string_view text);
-
-// What goes back to the page: {"ok":RESULT} or {"err":"MESSAGE"}.
-std::string answer_envelope(const Answer& answer);
 
 }  // namespace quorvel
 

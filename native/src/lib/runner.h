@@ -9,18 +9,16 @@
 #include "lib/answer.h"
 #include "lib/args.h"
 
-// The line protocol of the headless command runner: one request a line,
-// {"cmd": NAME, "args": {...}}, one answer a line, {"ok": RESULT} or
-// {"err": MESSAGE}.
+// The line protocol of the headless command runner: one request a line, one
+// answer a line, in the wire form of lib/wire.h.
 namespace quorvel {
 
 // Answers one named call completely, unknown names included.
 using CallCommand = std::function<Answer(std::string_view name, const Payload& args)>;
 
 // The answer line for one request line, without its line break. A line that
-// is not a request is answered with an "invalid request: …" error of the
-// runner's own; `call` is not reached then. A request without "args" gets an
-// empty object.
+// is not a request is answered with parse_request's "invalid request: …"
+// error; `call` is not reached then.
 std::string answer_request_line(std::string_view line, const CallCommand& call);
 
 // Serves `in` line by line until its end, one at a time, flushing each

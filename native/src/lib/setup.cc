@@ -16,7 +16,7 @@ std::string setup_hook_error(std::string_view text) {
 }
 
 Result<std::unique_ptr<PlanStore>> open_plan_store(
-    const std::function<Result<std::string>()>& data_dir) {
+    const DataDirResolver& data_dir) {
   using Opened = Result<std::unique_ptr<PlanStore>>;
   Result<std::string> path = plan_file_path(data_dir);
   if (!path.ok()) return Opened::error(path.error());

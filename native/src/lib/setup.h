@@ -1,11 +1,11 @@
 #ifndef QUORVEL_LIB_SETUP_H_
 #define QUORVEL_LIB_SETUP_H_
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "store/plan_file.h"
 #include "store/result.h"
 
 namespace quorvel {
@@ -25,7 +25,7 @@ std::string setup_hook_error(std::string_view text);
 // written) and builds the store. Fails with plan_file_path's or the load's
 // text.
 Result<std::unique_ptr<PlanStore>> open_plan_store(
-    const std::function<Result<std::string>()>& data_dir);
+    const DataDirResolver& data_dir);
 
 }  // namespace quorvel
 

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "app_identity.h"
 #include "lib/command_context.h"
 #include "lib/commands.h"
+#include "lib/page_calls.h"
 #include "lib/router.h"
 #include "lib/setup.h"
 #include "shell/packaged_page.h"
@@ -37,34 +39,41 @@ int run(const ProgramOptions& options) {
   config.files = options.page;
   config.window_icon_rgba = kWindowIcon;
   config.allow_automation = options.allow_automation;
+  if (options.allow_automation) config.test_script = options.test_script;
 
-  auto created = create_application(std::move(config));
+  auto created = create_shell(std::move(config));
   if (!created.ok()) return fail("the shell application failed while running: " + created.error());
-  shell::Application& shell = *created.value();
+  DesktopShell& shell = *created.value();
 
   std::unique_ptr<PlanStore> store;
-  Router router(invoke_handler, &shell.dialogs());
+  const Router router(invoke_handler, &shell.dialogs());
+  // Destroyed before the store and the router: a call being carried out finishes first.
+  PageCalls calls(router, [&shell](std::function<void()> task) { shell.post(std::move(task)); });
 
   shell.set_setup([&]() -> Status {
-    auto opened = open_plan_store(app.data_dir);
-    if (!opened.ok()) return Status::error(opened.error());
-    store = std::move(opened).value();
+    // The plan loads on the calls' thread while the page loads and paints:
+    // a large plan takes a while to read, and the page's calls wait behind it.
+    calls.run_first([&] {
+      auto opened = open_plan_store(app.data_dir);
+      if (!opened.ok()) {
+        shell.post([&shell, text = setup_hook_error(opened.error())] { shell.end_with_failure(text); });
+        return false;
+      }
+      store = std::move(opened).value();
+      calls.set_context(CommandContext{store.get(), &app, nullptr});
+      return true;
+    });
     if (Window* main = shell.window("main")) return main->set_title(kProductName);
     return Status();
   });
 
-  shell.set_page_call_handler([&](Window& window, std::string_view text, std::unique_ptr<Responder> responder) {
-    auto request = parse_page_request(text);
-    if (!request.ok()) return responder->send(Answer::failure(request.error()));
-    const CommandContext context{store.get(), &app, &window};
-    // The dialog answers later; the responder travels with the reply.
-    std::shared_ptr<Responder> shared(std::move(responder));
-    router.route(request.value().cmd, Payload(request.value().args), context,
-                 [shared](Answer answer) { shared->send(answer); });
-  });
+  shell.set_page_call_handler(
+      [&](Window& window, const CallSource& source, std::optional<std::string> request, Deliver deliver) {
+        calls.receive(source, std::move(request), &window, std::move(deliver));
+      });
 
   auto code = shell.run();
-  if (!code.ok()) return fail(code.error());
+  if (!code.ok()) return fail(failed_to_setup(code.error()));
   return code.value();
 }
 

@@ -1,14 +1,17 @@
 #ifndef QUORVEL_SHELL_PROGRAM_H_
 #define QUORVEL_SHELL_PROGRAM_H_
 
+#include <string>
+
 #include "shell/packaged_files.h"
 
 namespace quorvel::shell {
 
 struct ProgramOptions {
   PackagedFiles page;
-  // Only the WebDriver test program sets this; the shipped program never does.
+  // Only the WebDriver test program sets these; the shipped program never does.
   bool allow_automation = false;
+  std::string test_script;  // run at document start after the bridge, when automation is allowed
 };
 
 // The program's start-up and event loop: builds the shell with the built-in

@@ -3,18 +3,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "lib/answer.h"
 #include "lib/command_context.h"
 #include "lib/dialogs.h"
+#include "lib/page_calls.h"
 #include "shell/packaged_files.h"
 #include "store/result.h"
 
 // What the program needs of a desktop web-view shell: one window with a
-// browser view showing the packaged page, the page's calls with one
-// responder each, native dialogs, the window title and developer tools.
+// browser view showing the packaged page, the page's calls carried in as text
+// and their answers carried out, native dialogs, the window title and
+// developer tools. Everything else of a call is the portable PageCalls.
 // Backends live in sibling folders (gtk/); nothing here names their types.
 namespace quorvel::shell {
 
@@ -34,6 +36,7 @@ struct ShellConfig {
   const unsigned char* window_icon_rgba = nullptr;  // 32 x 32 straight RGBA
   // Lets a WebDriver session take over the window. Only test programs set it.
   bool allow_automation = false;
+  std::string test_script;  // injected after the bridge; test programs only
 };
 
 class Window : public WebViewWindow {
@@ -42,24 +45,18 @@ class Window : public WebViewWindow {
   virtual Status set_title(const std::string& title) = 0;
 };
 
-// Sends the one answer of a page's call back to that page.
-class Responder {
- public:
-  virtual ~Responder() = default;
-  // The envelope text (router's answer_envelope). Called once.
-  virtual void send(const Answer& answer) = 0;
-};
-
-// A page's call: the JSON text it posted, from `window`'s own page.
+// A page's call: where it came from, the text it posted (none when it posted
+// something else) and how its answer goes back, from `window`'s view.
 using PageCallHandler =
-    std::function<void(Window& window, std::string_view request, std::unique_ptr<Responder> responder)>;
+    std::function<void(Window& window, const CallSource& source, std::optional<std::string> request,
+                       Deliver deliver)>;
 
 // Runs before any page call is served; a failure ends the event loop.
 using SetupStep = std::function<Status()>;
 
-class Application {
+class DesktopShell {
  public:
-  virtual ~Application() = default;
+  virtual ~DesktopShell() = default;
 
   virtual void set_setup(SetupStep setup) = 0;
   virtual void set_page_call_handler(PageCallHandler handler) = 0;
@@ -68,14 +65,24 @@ class Application {
   virtual Window* window(std::string_view label) = 0;
   virtual DialogFacility& dialogs() = 0;
 
+  // Queues `task` to run on the event loop's thread, after the tasks queued
+  // before it; callable from any thread. Tasks queued once the loop has
+  // ended never run.
+  virtual void post(std::function<void()> task) = 0;
+
+  // Ends the event loop as a start-up failure: run() answers `text`. On the
+  // event loop's thread.
+  virtual void end_with_failure(std::string text) = 0;
+
   // Runs the event loop on this thread: creates the window, runs the setup
   // step, then serves events until the window is closed. Answers the loop's
-  // exit code, or the start-up failure's text ("Failed to setup app: …").
+  // exit code, or the start-up failure's text: the shell's own when the
+  // window cannot be created, else the setup step's as it returned it.
   virtual Result<int> run() = 0;
 };
 
 // The backend of this platform. Fails when the window system is unavailable.
-Result<std::unique_ptr<Application>> create_application(ShellConfig config);
+Result<std::unique_ptr<DesktopShell>> create_shell(ShellConfig config);
 
 }  // namespace quorvel::shell
 

@@ -1,10 +1,12 @@
 #ifndef QUORVEL_STORE_DISK_H_
 #define QUORVEL_STORE_DISK_H_
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/result.h"
 
@@ -12,6 +14,9 @@ namespace quorvel {
 
 // The system's error text for an error number: "{message} (os error {n})".
 std::string os_error_text(int error_number);
+
+// "file is too large to open: {size} bytes (at most {limit})"
+std::string file_too_large(std::uint64_t size, std::uint64_t limit);
 
 // The few file-system calls the plan file makes, so that a test can make one
 // of them fail (or count them) without touching the real disk. Error texts
@@ -38,10 +43,16 @@ class Disk {
   // Best effort; a missing file is no error.
   virtual void remove(const std::string& path) = 0;
   virtual void sleep_ms(int milliseconds) = 0;
-  // The whole file; none when it does not exist.
-  virtual Result<std::optional<std::string>> read_file(const std::string& path) = 0;
+  // The whole file; none when it does not exist. A file of more than `limit`
+  // bytes fails with file_too_large's text, without being read into memory.
+  virtual Result<std::optional<std::string>> read_file(const std::string& path, std::uint64_t limit) = 0;
+  Result<std::optional<std::string>> read_file(const std::string& path) { return read_file(path, kNoLimit); }
+  static constexpr std::uint64_t kNoLimit = static_cast<std::uint64_t>(-1);
   // Creates `dir` and every missing parent; an existing directory is fine.
   virtual Status create_dirs(const std::string& dir) = 0;
+  // The names of the entries of `dir`, in no particular order, without "."
+  // and "..".
+  virtual Result<std::vector<std::string>> list_dir(const std::string& dir) = 0;
 };
 
 // The machine's own file system. Lives for the whole program.

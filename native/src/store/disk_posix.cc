@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,7 +91,7 @@ class PosixDisk final : public Disk {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
-  Result<std::optional<std::string>> read_file(const std::string& path) override {
+  Result<std::optional<std::string>> read_file(const std::string& path, std::uint64_t limit) override {
     using Answer = Result<std::optional<std::string>>;
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -100,7 +101,9 @@ class PosixDisk final : public Disk {
     std::string bytes;
     struct stat info;
     if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) {
-      bytes.reserve(static_cast<std::size_t>(info.st_size));
+      const auto size = static_cast<std::uint64_t>(info.st_size);
+      if (size > limit) return Answer::error(file_too_large(size, limit));
+      bytes.reserve(static_cast<std::size_t>(size));
     }
     char buffer[1 << 16];
     for (;;) {
@@ -111,11 +114,25 @@ class PosixDisk final : public Disk {
       }
       if (got == 0) break;
       bytes.append(buffer, static_cast<std::size_t>(got));
+      // A file that grows while it is read, or one whose size is not known.
+      if (bytes.size() > limit) return Answer::error(file_too_large(bytes.size(), limit));
     }
     return Answer(std::move(bytes));
   }
 
   Status create_dirs(const std::string& dir) override { return make_dirs(dir); }
+
+  Result<std::vector<std::string>> list_dir(const std::string& dir) override {
+    DIR* stream = ::opendir(dir.c_str());
+    if (stream == nullptr) return Result<std::vector<std::string>>::error(os_error_text(errno));
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(stream)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(stream);
+    return names;
+  }
 };
 
 }  // namespace

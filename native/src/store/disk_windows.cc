@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "store/disk.h"
 
@@ -104,7 +106,7 @@ class WindowsDisk final : public Disk {
 
   void sleep_ms(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
-  Result<std::optional<std::string>> read_file(const std::string& path) override {
+  Result<std::optional<std::string>> read_file(const std::string& path, std::uint64_t limit) override {
     using Answer = Result<std::optional<std::string>>;
     Handle file(::CreateFileW(widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -114,17 +116,44 @@ class WindowsDisk final : public Disk {
       return Answer::error(os_error_text(static_cast<int>(error)));
     }
     std::string bytes;
+    LARGE_INTEGER size;
+    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+      if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
+        return Answer::error(file_too_large(static_cast<std::uint64_t>(size.QuadPart), limit));
+      }
+      bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    }
     char buffer[1 << 16];
     for (;;) {
       DWORD got = 0;
       if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return Answer::error(last_error_text());
       if (got == 0) break;
       bytes.append(buffer, got);
+      if (bytes.size() > limit) return Answer::error(file_too_large(bytes.size(), limit));
     }
     return Answer(std::move(bytes));
   }
 
   Status create_dirs(const std::string& dir) override { return make_dirs(dir); }
+
+  Result<std::vector<std::string>> list_dir(const std::string& dir) override {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = ::FindFirstFileW(widen(dir + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return Result<std::vector<std::string>>::error(last_error_text());
+    std::vector<std::string> names;
+    do {
+      const std::wstring_view name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const int size = ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0,
+                                             nullptr, nullptr);
+      std::string utf8(static_cast<std::size_t>(size), '\0');
+      ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), utf8.data(), size, nullptr,
+                            nullptr);
+      names.push_back(std::move(utf8));
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    return names;
+  }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "store/json_errors.h"
+#include "store/text.h"
 
 namespace quorvel {
 namespace {
@@ -125,51 +126,6 @@ const char* json_syntax_text(JsonSyntax code) {
   return "";
 }
 
-namespace {
-
-// Well-formed UTF-8: no overlong forms, surrogates or values above U+10FFFF;
-// eight ASCII bytes at a time.
-bool is_utf8(std::string_view s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const auto* end = p + s.size();
-  while (p != end) {
-    if (end - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if ((w & kHighs) == 0) {
-        p += 8;
-        continue;
-      }
-    }
-    unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-    } else if (c < 0xC2) {
-      return false;
-    } else if (c < 0xE0) {
-      if (end - p < 2 || (p[1] & 0xC0) != 0x80) return false;
-      p += 2;
-    } else if (c < 0xF0) {
-      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
-      if (c == 0xE0 && p[1] < 0xA0) return false;   // overlong
-      if (c == 0xED && p[1] >= 0xA0) return false;  // surrogate
-      p += 3;
-    } else if (c < 0xF5) {
-      if (end - p < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80) {
-        return false;
-      }
-      if (c == 0xF0 && p[1] < 0x90) return false;   // overlong
-      if (c == 0xF4 && p[1] >= 0x90) return false;  // above U+10FFFF
-      p += 4;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 bool JsonReader::fail(std::string message, std::size_t end) {
   if (!failed_) {
     failed_ = true;
@@ -202,7 +158,7 @@ bool JsonReader::read_string(std::string_view& out) {
         out = std::string_view(start, static_cast<std::size_t>(p - start));
       }
       ++pos_;
-      if (high && !is_utf8(out)) return fail_here(JsonSyntax::kInvalidUnicodeCodePoint);
+      if (high && !is_valid_utf8(out)) return fail_here(JsonSyntax::kInvalidUnicodeCodePoint);
       return true;
     }
     if (c == '\\') {
@@ -390,6 +346,14 @@ bool JsonReader::read_number(JsonNumber& out) {
   return true;
 }
 
+bool JsonReader::read_literal(JsonLiteral& out) {
+  switch (text_[pos_++]) {
+    case 'n': out = JsonLiteral::kNull; return read_literal_rest("ull");
+    case 't': out = JsonLiteral::kTrue; return read_literal_rest("rue");
+    default: out = JsonLiteral::kFalse; return read_literal_rest("alse");
+  }
+}
+
 bool JsonReader::read_literal_rest(std::string_view rest) {
   for (char expected : rest) {
     if (pos_ == text_.size()) return fail_here(JsonSyntax::kEofWhileParsingValue);
@@ -471,9 +435,11 @@ bool JsonReader::skip_value() {
     int c = peek();
     switch (c) {
       case -1: return fail_peek(JsonSyntax::kEofWhileParsingValue);
-      case 'n': ++pos_; if (!read_literal_rest("ull")) return false; break;
-      case 't': ++pos_; if (!read_literal_rest("rue")) return false; break;
-      case 'f': ++pos_; if (!read_literal_rest("alse")) return false; break;
+      case 'n': case 't': case 'f': {
+        JsonLiteral ignored;
+        if (!read_literal(ignored)) return false;
+        break;
+      }
       case '"': if (!skip_string()) return false; break;
       case '[': case '{':
         ++pos_;

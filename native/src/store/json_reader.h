@@ -47,6 +47,8 @@ struct JsonNumber {
   double d = 0;         // kDouble
 };
 
+enum class JsonLiteral { kNull, kTrue, kFalse };
+
 class JsonReader {
  public:
   // `text` must outlive the reader, as must every view it hands out.
@@ -88,8 +90,8 @@ class JsonReader {
   bool read_string(std::string_view& out);
   // REQUIRES: the next byte is '-' or a digit.
   bool read_number(JsonNumber& out);
-  // Having consumed the first byte of a literal, reads the `rest` of it.
-  bool read_literal_rest(std::string_view rest);
+  // REQUIRES: the next byte is 'n', 't' or 'f'. Reads the whole word.
+  bool read_literal(JsonLiteral& out);
   // Skips one whole value however deep, without recursion: syntax is checked,
   // but strings need not be UTF-8, surrogates need not pair and numbers may be
   // out of range.
@@ -145,6 +147,8 @@ class JsonReader {
   bool read_escape();
   bool read_unicode_escape();
   bool read_hex4(std::uint32_t& out);
+  // Having consumed the first byte of a literal, reads the `rest` of it.
+  bool read_literal_rest(std::string_view rest);
   bool skip_string();
   bool skip_number();
   // Checks the syntax of a number from its first byte ('-' or digit), leaving

@@ -15,21 +15,16 @@ class ValueParser {
     int c = r_.peek();
     switch (c) {
       case -1: return r_.fail_peek(JsonSyntax::kEofWhileParsingValue);
-      case 'n':
-        r_.advance();
-        if (!r_.read_literal_rest("ull")) return false;
-        out = JsonValue();
+      case 'n': case 't': case 'f': {
+        JsonLiteral literal;
+        if (!r_.read_literal(literal)) return false;
+        if (literal == JsonLiteral::kNull) {
+          out = JsonValue();
+        } else {
+          out = JsonValue(literal == JsonLiteral::kTrue);
+        }
         return true;
-      case 't':
-        r_.advance();
-        if (!r_.read_literal_rest("rue")) return false;
-        out = JsonValue(true);
-        return true;
-      case 'f':
-        r_.advance();
-        if (!r_.read_literal_rest("alse")) return false;
-        out = JsonValue(false);
-        return true;
+      }
       case '"': {
         std::string_view s;
         if (!r_.read_string(s)) return false;

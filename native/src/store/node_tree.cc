@@ -52,15 +52,40 @@ void reindex_children(std::vector<Node>& nodes, std::optional<std::int64_t> pare
   for (std::size_t k = 0; k < positions.size(); ++k) nodes[positions[k]].order = static_cast<std::int32_t>(k);
 }
 
-std::size_t depth_of(const std::vector<Node>& nodes, std::size_t position) {
+namespace {
+
+// The position of the first node with each id: lookups along a chain of
+// parent links in constant time instead of a scan per link.
+std::unordered_map<std::int64_t, std::size_t> first_positions(const std::vector<Node>& nodes) {
+  std::unordered_map<std::int64_t, std::size_t> first;
+  first.reserve(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) first.emplace(nodes[i].id, i);
+  return first;
+}
+
+}  // namespace
+
+std::size_t depth_of(const std::vector<Node>& nodes, std::size_t position, std::size_t limit) {
+  // A few links are looked up by scanning; a long walk indexes the nodes once
+  // instead of scanning per link.
+  constexpr std::size_t kScannedLinks = 8;
+  std::unordered_map<std::int64_t, std::size_t> first;
   std::size_t depth = 0;
   const Node* current = &nodes[position];
   while (current->parent_id) {
+    if (depth == limit) return limit;
     // Past as many found parents as there are nodes, the walk has met some
     // node twice. A chain ending in a missing parent reaches nodes.size().
     if (depth == nodes.size()) return kEndlessDepth;
     ++depth;
-    std::optional<std::size_t> parent = find_node(nodes, *current->parent_id);
+    std::optional<std::size_t> parent;
+    if (depth <= kScannedLinks) {
+      parent = find_node(nodes, *current->parent_id);
+    } else {
+      if (first.empty()) first = first_positions(nodes);
+      auto found = first.find(*current->parent_id);
+      if (found != first.end()) parent = found->second;
+    }
     if (!parent) break;
     current = &nodes[*parent];
   }
@@ -69,9 +94,7 @@ std::size_t depth_of(const std::vector<Node>& nodes, std::size_t position) {
 
 std::optional<std::int64_t> node_in_cycle(const std::vector<Node>& nodes) {
   // Lookups take the first node with an id, as everywhere else.
-  std::unordered_map<std::int64_t, std::size_t> first;
-  first.reserve(nodes.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) first.emplace(nodes[i].id, i);
+  const std::unordered_map<std::int64_t, std::size_t> first = first_positions(nodes);
   enum : char { kUnseen, kOnPath, kDone };
   std::vector<char> state(nodes.size(), kUnseen);
   std::vector<std::size_t> path;

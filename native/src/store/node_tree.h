@@ -30,8 +30,10 @@ void reindex_children(std::vector<Node>& nodes, std::optional<std::int64_t> pare
 constexpr std::size_t kEndlessDepth = static_cast<std::size_t>(-1);
 
 // The number of parent links followed from the node at `position` to a node
-// without a parent or a link naming no node; kEndlessDepth on a circle.
-std::size_t depth_of(const std::vector<Node>& nodes, std::size_t position);
+// without a parent or a link naming no node; kEndlessDepth on a circle. The
+// walk stops at `limit` links and answers `limit`, so asking whether a node
+// lies below the last tier costs a step per tier, however deep the node.
+std::size_t depth_of(const std::vector<Node>& nodes, std::size_t position, std::size_t limit = kEndlessDepth);
 
 // The id of one node whose parent links run in a circle, or none.
 std::optional<std::int64_t> node_in_cycle(const std::vector<Node>& nodes);

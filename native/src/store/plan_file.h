@@ -1,6 +1,8 @@
 #ifndef QUORVEL_STORE_PLAN_FILE_H_
 #define QUORVEL_STORE_PLAN_FILE_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -45,16 +47,27 @@ class PlanFile {
 
   // Rewrites the whole file with the pretty text of `contents`.
   Status save(const Contents& contents);
-  // The same with the text already made, in pieces (PlanText's).
+  // The same with the text already made, in pieces (PlanText's). Before the
+  // first save over a file of a newer format that holds more than this
+  // program writes, that file is copied as loaded to "plan.format-{N}.json"
+  // beside it; when the copy fails, so does the save, and the file stays.
   Status save_text(std::span<const std::string_view> text);
 
-  // Writes a plan's text as the file `name` beside the plan file, the same
-  // way save does.
-  Status save_beside(std::string_view name, std::span<const std::string_view> text);
+  // Keeps a plan about to be replaced by an import beside the plan file, as
+  // "plan.before-import.{time}.json" with the import's UTC time to the
+  // millisecond, and removes all but the newest kBackupsKept of them.
+  Status save_before_import(std::int64_t now_ms, std::span<const std::string_view> text);
+  static constexpr std::size_t kBackupsKept = 10;
 
  private:
+  std::string dir() const;
+
   std::string path_;
   Disk* disk_;
+  // The bytes of a newer format's file as loaded, and the copy's name, until
+  // the copy is made.
+  std::string format_copy_name_;
+  std::string format_copy_;
 };
 
 }  // namespace quorvel

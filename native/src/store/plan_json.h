@@ -58,6 +58,12 @@ Result<PrintSettings> read_print_settings_object(const JsonValue& value);
 // each of the two above does with anything but its own kind.
 Result<PrintSettings> read_print_settings_any(const JsonValue& value);
 
+// One argument value of a plain kind, under the same rules and messages:
+// T is std::string, std::int64_t ("i64"), std::uint64_t ("usize"), double
+// ("f64", any number), bool or std::vector<std::string>.
+template <typename T>
+Result<T> read_arg_value(const JsonValue& value);
+
 }  // namespace quorvel
 
 #endif  // QUORVEL_STORE_PLAN_JSON_H_

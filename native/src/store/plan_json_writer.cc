@@ -1,10 +1,13 @@
-#include <cstring>
+#include <array>
+#include <cstddef>
+#include <utility>
 #include <optional>
 #include <string>
 #include <type_traits>
 
 #include "store/json_writer.h"
 #include "store/plan_json.h"
+#include "store/plan_json_fields.h"
 
 namespace quorvel {
 namespace {
@@ -46,6 +49,23 @@ class CountingSink {
   std::size_t size_ = 0;
 };
 
+// A field's key as written, quoted and followed by ": " (the compact form
+// leaves the space out); made at compile time, so that writing it is one
+// copy of a known length. Field names are plain ASCII and need no escaping.
+template <typename R, std::size_t I>
+struct KeyText {
+  static constexpr std::string_view kName = kFieldNames<R>[I];
+  static constexpr auto kText = [] {
+    std::array<char, kName.size() + 4> text{};
+    text[0] = '"';
+    for (std::size_t i = 0; i < kName.size(); ++i) text[i + 1] = kName[i];
+    text[kName.size() + 1] = '"';
+    text[kName.size() + 2] = ':';
+    text[kName.size() + 3] = ' ';
+    return text;
+  }();
+};
+
 // Writes records in either form. `level_` is the nesting level of the
 // container being filled; `first_` is true until it holds an element.
 template <bool kPretty, typename Sink>
@@ -53,104 +73,13 @@ class Writer {
  public:
   explicit Writer(Sink& out) : out_(out) {}
 
-  void write(const Node& v) {
+  template <typename R>
+    requires kIsRecord<R>
+  void write(const R& v) {
     open('{');
-    key("id"), int_value(v.id);
-    key("parent_id"), optional_value(v.parent_id);
-    key("order"), int_value(v.order);
-    key("title"), string_value(v.title);
-    key("roles"), write(v.roles);
-    key("guesstimate_days"), optional_value(v.guesstimate_days);
-    key("note"), optional_value(v.note);
-    key("placed_at"), optional_value(v.placed_at);
-    close('}');
-  }
-
-  void write(const Milestone& v) {
-    open('{');
-    key("id"), int_value(v.id);
-    key("title"), string_value(v.title);
-    key("date"), string_value(v.date);
-    close('}');
-  }
-
-  void write(const DateRange& v) {
-    open('{');
-    key("from"), string_value(v.from);
-    key("to"), string_value(v.to);
-    close('}');
-  }
-
-  void write(const Person& v) {
-    open('{');
-    key("id"), int_value(v.id);
-    key("name"), string_value(v.name);
-    key("roles"), write(v.roles);
-    key("blocks"), write(v.blocks);
-    close('}');
-  }
-
-  void write(const Tier& v) {
-    open('{');
-    key("name"), string_value(v.name);
-    key("short"), string_value(v.short_);
-    key("note"), string_value(v.note);
-    close('}');
-  }
-
-  void write(const PlanData& v) {
-    open('{');
-    key("nodes"), write(v.nodes);
-    key("milestones"), write(v.milestones);
-    key("people"), write(v.people);
-    key("tiers"), write(v.tiers);
-    key("respect_weekends"), bool_value(v.respect_weekends);
-    key("note"), string_value(v.note);
-    close('}');
-  }
-
-  void write(const Snapshot& v) {
-    open('{');
-    key("id"), int_value(v.id);
-    key("taken_at"), int_value(v.taken_at);
-    key("label"), optional_value(v.label);
-    key("data"), write(v.data);
-    close('}');
-  }
-
-  void write(const PrintSettings& v) {
-    open('{');
-    key("rows"), string_value(v.rows);
-    key("layout"), string_value(v.layout);
-    key("density"), string_value(v.density);
-    key("tier"), string_value(v.tier);
-    key("days"), string_value(v.days);
-    key("page_per_phase"), bool_value(v.page_per_phase);
-    key("roles"), bool_value(v.roles);
-    key("dates"), bool_value(v.dates);
-    key("notes"), bool_value(v.notes);
-    key("ticks"), bool_value(v.ticks);
-    key("milestones"), bool_value(v.milestones);
-    key("plan_note"), bool_value(v.plan_note);
-    key("part"), optional_value(v.part);
-    key("stage"), optional_value(v.stage);
-    key("who"), optional_value(v.who);
-    close('}');
-  }
-
-  void write(const Contents& v) {
-    open('{');
-    key("next_id"), int_value(v.next_id);
-    key("nodes"), write(v.nodes);
-    key("milestones"), write(v.milestones);
-    key("people"), write(v.people);
-    key("snapshots"), write(v.snapshots);
-    key("tiers"), write(v.tiers);
-    key("respect_weekends"), bool_value(v.respect_weekends);
-    key("note"), string_value(v.note);
-    key("auto_snapshot_on_restore"), bool_value(v.auto_snapshot_on_restore);
-    key("print"), write(v.print);
-    key("schema_version"), out_.number(std::uint64_t{v.schema_version});
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((key(KeyText<R, I>::kText), value(member<I>(v))), ...);
+    }(std::make_index_sequence<kFieldCount<R>>());
     close('}');
   }
 
@@ -187,17 +116,13 @@ class Writer {
     }
   }
 
-  // Field names are plain ASCII, so they need no escaping.
+  // `text` is the quoted key followed by ": ". Out of line: inlined into
+  // every record's writer, GCC calls the general string append for each key
+  // instead of the short copy it makes here.
   template <std::size_t N>
-  void key(const char (&name)[N]) {
+  [[gnu::noinline]] void key(const std::array<char, N>& text) {
     separate();
-    char buf[N + 3];
-    buf[0] = '"';
-    std::memcpy(buf + 1, name, N - 1);
-    buf[N] = '"';
-    buf[N + 1] = ':';
-    buf[N + 2] = ' ';
-    out_.append(buf, kPretty ? N + 3 : N + 2);
+    out_.append(text.data(), kPretty ? N : N - 1);
   }
 
   void open(char bracket) {
@@ -213,18 +138,28 @@ class Writer {
     first_ = false;
   }
 
-  void int_value(std::int64_t i) { out_.number(i); }
-  void bool_value(bool b) { out_ += b ? "true" : "false"; }
-  void string_value(const std::string& s) { out_.string(s); }
+  void value(std::int64_t i) { out_.number(i); }
+  void value(std::int32_t i) { out_.number(std::int64_t{i}); }
+  void value(std::uint32_t u) { out_.number(std::uint64_t{u}); }
+  void value(double d) { out_.number(d); }
+  void value(bool b) { out_ += b ? "true" : "false"; }
+  void value(const std::string& s) { out_.string(s); }
   template <typename T>
-  void optional_value(const std::optional<T>& v) {
-    if (!v) {
-      out_ += "null";
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      out_.string(*v);
+  void value(const std::optional<T>& v) {
+    if (v) {
+      value(*v);
     } else {
-      out_.number(*v);
+      out_ += "null";
     }
+  }
+  template <typename T>
+  void value(const std::vector<T>& list) {
+    write(list);
+  }
+  template <typename R>
+    requires kIsRecord<R>
+  void value(const R& v) {
+    write(v);
   }
 
   Sink& out_;

@@ -24,7 +24,12 @@ std::string must_not_be_empty(std::string_view field) { return std::string(field
 
 std::string not_a_plan(std::string_view reason) { return "not a valid plan file: " + std::string(reason); }
 
-constexpr std::string_view kBeforeImportName = "plan.before-import.json";
+// Ids stay where the page's numbers hold them exactly.
+constexpr std::int64_t kLargestId = (std::int64_t{1} << 53) - 1;
+
+std::string no_id_left() {
+  return "no id is left to hand out: ids end at " + std::to_string(kLargestId);
+}
 
 template <typename T>
 T* find_by_id(std::vector<T>& list, std::int64_t id) {
@@ -70,18 +75,40 @@ std::int64_t largest_id_in(const Contents& c) {
   return largest;
 }
 
+// Why a plan, or a snapshot's data that a restore would make the plan, breaks
+// the rules every plan keeps, or none. The snapshots' own ids count with
+// both, since they share one counter with the rest.
+template <typename Plan>
+std::optional<std::string> broken_plan(const Plan& plan, const std::vector<Snapshot>& snapshots) {
+  std::unordered_set<std::int64_t> ids;
+  std::optional<std::string> broken;
+  auto visit = [&](std::int64_t id) {
+    if (broken) return;
+    if (id < 1 || id > kLargestId) {
+      broken = "the id " + std::to_string(id) + " is outside 1 to " + std::to_string(kLargestId);
+    } else if (!ids.insert(id).second) {
+      broken = "the id " + std::to_string(id) + " is used more than once";
+    }
+  };
+  for_each_id(plan, visit);
+  for (const Snapshot& s : snapshots) visit(s.id);
+  if (broken) return broken;
+  if (std::optional<std::int64_t> id = node_in_cycle(plan.nodes)) {
+    return "the parent links of node " + std::to_string(*id) + " form a cycle";
+  }
+  return std::nullopt;
+}
+
 // Why a plan text cannot be taken whole, or none.
 std::optional<std::string> broken_invariant(const Contents& c) {
-  std::unordered_set<std::int64_t> ids;
-  std::optional<std::int64_t> repeated;
-  auto visit = [&](std::int64_t id) {
-    if (!repeated && !ids.insert(id).second) repeated = id;
-  };
-  for_each_id(c, visit);
-  for (const Snapshot& s : c.snapshots) visit(s.id);
-  if (repeated) return "the id " + std::to_string(*repeated) + " is used more than once";
-  if (std::optional<std::int64_t> id = node_in_cycle(c.nodes)) {
-    return "the parent links of node " + std::to_string(*id) + " form a cycle";
+  if (std::optional<std::string> reason = broken_plan(c, c.snapshots)) return reason;
+  for (const Snapshot& s : c.snapshots) {
+    if (std::optional<std::string> reason = broken_plan(s.data, c.snapshots)) {
+      return "snapshot " + std::to_string(s.id) + ": " + *reason;
+    }
+  }
+  if (c.next_id > kLargestId) {
+    return "next_id " + std::to_string(c.next_id) + " is past the last id " + std::to_string(kLargestId);
   }
   return std::nullopt;
 }
@@ -100,51 +127,45 @@ PlanStore::PlanStore(PlanFile file, Contents contents, Clock clock)
   largest_id_ = largest_id_in(contents_);
 }
 
-template <typename T, typename Op>
-Result<T> PlanStore::locked(Op op) {
+template <typename Op>
+auto PlanStore::locked(Op op) -> decltype(op()) {
+  using Answer = decltype(op());
   std::lock_guard<std::mutex> lock(mutex_);
-  if (poisoned_) return Result<T>::error(kPoisoned);
+  if (poisoned_) return Answer::error(kPoisoned);
   try {
     return op();
   } catch (...) {
     // The plan may be half changed; nothing may read or save it any more.
     poisoned_ = true;
-    return Result<T>::error(kPoisoned);
+    return Answer::error(kPoisoned);
   }
 }
 
-template <typename Op>
-Status PlanStore::locked_status(Op op) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (poisoned_) return Status::error(kPoisoned);
-  try {
-    return op();
-  } catch (...) {
-    poisoned_ = true;
-    return Status::error(kPoisoned);
-  }
-}
-
-std::int64_t PlanStore::take_id() {
-  // Ids are positive even after a hand-edited negative next_id. Wraps rather
-  // than overflows; a plan never gets near the end of the range.
+std::optional<std::int64_t> PlanStore::take_id() {
+  // Ids are positive even after a hand-edited negative next_id.
   const std::int64_t last = std::max({contents_.next_id, largest_id_, std::int64_t{0}});
-  const auto id = static_cast<std::int64_t>(static_cast<std::uint64_t>(last) + 1);
-  contents_.next_id = id;
-  largest_id_ = id;
-  return id;
+  if (last >= kLargestId) return std::nullopt;
+  contents_.next_id = last + 1;
+  largest_id_ = last + 1;
+  return last + 1;
 }
 
 Status PlanStore::save() { return file_.save_text(text_.pieces(contents_)); }
 
+template <typename T>
+Result<T> PlanStore::saved(const T& answer) {
+  if (Status status = save(); !status.ok()) return Result<T>::from(status);
+  return answer;
+}
+
 // Nodes.
 
 Result<std::vector<Node>> PlanStore::list_nodes() {
-  return locked<std::vector<Node>>([&]() -> Result<std::vector<Node>> { return contents_.nodes; });
+  return locked([&]() -> Result<std::vector<Node>> { return contents_.nodes; });
 }
 
 Result<Node> PlanStore::create_node(std::optional<std::int64_t> parent_id, std::string title) {
-  return locked<Node>([&]() -> Result<Node> {
+  return locked([&]() -> Result<Node> {
     std::string clean = trimmed(title);
     if (clean.empty()) return Result<Node>::error(must_not_be_empty("title"));
     std::vector<Node>& nodes = contents_.nodes;
@@ -153,27 +174,28 @@ Result<Node> PlanStore::create_node(std::optional<std::int64_t> parent_id, std::
       if (!parent) return Result<Node>::error(no_such("node", *parent_id));
       const std::vector<Tier>& tiers = contents_.tiers;
       // The new node's depth is the parent's + 1; it must stay below tiers.size().
-      if (!tiers.empty() && depth_of(nodes, *parent) >= tiers.size() - 1) {
+      if (!tiers.empty() && depth_of(nodes, *parent, tiers.size() - 1) >= tiers.size() - 1) {
         return Result<Node>::error("cannot create a node deeper than the last configured tier (" +
                                    tiers.back().name + ")");
       }
     }
+    std::optional<std::int64_t> id = take_id();
+    if (!id) return Result<Node>::error(no_id_left());
     Node node;
-    node.id = take_id();
+    node.id = *id;
     node.parent_id = parent_id;
     node.order = static_cast<std::int32_t>(
         std::count_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.parent_id == parent_id; }));
     node.title = std::move(clean);
     nodes.push_back(node);
-    if (Status saved = save(); !saved.ok()) return Result<Node>::from(saved);
-    return node;
+    return saved(node);
   });
 }
 
 Result<Node> PlanStore::update_node(std::int64_t id, std::string title, std::vector<std::string> roles,
                                     std::optional<double> guesstimate_days, std::optional<std::string> note,
                                     std::optional<std::string> placed_at) {
-  return locked<Node>([&]() -> Result<Node> {
+  return locked([&]() -> Result<Node> {
     Node* node = find_by_id(contents_.nodes, id);
     if (node == nullptr) return Result<Node>::error(no_such("node", id));
     std::string clean = trimmed(title);
@@ -183,13 +205,12 @@ Result<Node> PlanStore::update_node(std::int64_t id, std::string title, std::vec
     node->guesstimate_days = guesstimate_days;
     node->note = std::move(note);
     node->placed_at = std::move(placed_at);
-    if (Status saved = save(); !saved.ok()) return Result<Node>::from(saved);
-    return *node;
+    return saved(*node);
   });
 }
 
 Result<std::vector<Node>> PlanStore::delete_node(std::int64_t id) {
-  return locked<std::vector<Node>>([&]() -> Result<std::vector<Node>> {
+  return locked([&]() -> Result<std::vector<Node>> {
     std::vector<Node>& nodes = contents_.nodes;
     std::optional<std::size_t> position = find_node(nodes, id);
     if (!position) return Result<std::vector<Node>>::error(no_such("node", id));
@@ -199,14 +220,13 @@ Result<std::vector<Node>> PlanStore::delete_node(std::int64_t id) {
     doomed.insert(id);
     std::erase_if(nodes, [&](const Node& n) { return doomed.count(n.id) != 0; });
     reindex_children(nodes, parent);
-    if (Status saved = save(); !saved.ok()) return Result<std::vector<Node>>::from(saved);
-    return nodes;
+    return saved(nodes);
   });
 }
 
 Result<std::vector<Node>> PlanStore::move_node(std::int64_t id, std::optional<std::int64_t> parent_id,
                                                std::uint64_t index) {
-  return locked<std::vector<Node>>([&]() -> Result<std::vector<Node>> {
+  return locked([&]() -> Result<std::vector<Node>> {
     using Answer = Result<std::vector<Node>>;
     std::vector<Node>& nodes = contents_.nodes;
     std::optional<std::size_t> position = find_node(nodes, id);
@@ -229,43 +249,42 @@ Result<std::vector<Node>> PlanStore::move_node(std::int64_t id, std::optional<st
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), *position);
     for (std::size_t k = 0; k < siblings.size(); ++k) nodes[siblings[k]].order = static_cast<std::int32_t>(k);
     if (old_parent != parent_id) reindex_children(nodes, old_parent);
-    if (Status saved = save(); !saved.ok()) return Answer::from(saved);
-    return nodes;
+    return saved(nodes);
   });
 }
 
 // Milestones.
 
 Result<std::vector<Milestone>> PlanStore::list_milestones() {
-  return locked<std::vector<Milestone>>([&]() -> Result<std::vector<Milestone>> { return contents_.milestones; });
+  return locked([&]() -> Result<std::vector<Milestone>> { return contents_.milestones; });
 }
 
 Result<Milestone> PlanStore::create_milestone(std::string title, std::string date) {
-  return locked<Milestone>([&]() -> Result<Milestone> {
+  return locked([&]() -> Result<Milestone> {
     std::string clean = trimmed(title);
     if (clean.empty()) return Result<Milestone>::error(must_not_be_empty("title"));
-    Milestone milestone{take_id(), std::move(clean), std::move(date)};
+    std::optional<std::int64_t> id = take_id();
+    if (!id) return Result<Milestone>::error(no_id_left());
+    Milestone milestone{*id, std::move(clean), std::move(date)};
     contents_.milestones.push_back(milestone);
-    if (Status saved = save(); !saved.ok()) return Result<Milestone>::from(saved);
-    return milestone;
+    return saved(milestone);
   });
 }
 
 Result<Milestone> PlanStore::update_milestone(std::int64_t id, std::string title, std::string date) {
-  return locked<Milestone>([&]() -> Result<Milestone> {
+  return locked([&]() -> Result<Milestone> {
     Milestone* milestone = find_by_id(contents_.milestones, id);
     if (milestone == nullptr) return Result<Milestone>::error(no_such("milestone", id));
     std::string clean = trimmed(title);
     if (clean.empty()) return Result<Milestone>::error(must_not_be_empty("title"));
     milestone->title = std::move(clean);
     milestone->date = std::move(date);
-    if (Status saved = save(); !saved.ok()) return Result<Milestone>::from(saved);
-    return *milestone;
+    return saved(*milestone);
   });
 }
 
 Status PlanStore::delete_milestone(std::int64_t id) {
-  return locked_status([&]() -> Status {
+  return locked([&]() -> Status {
     if (!erase_first(contents_.milestones, id)) return Status::error(no_such("milestone", id));
     return save();
   });
@@ -274,23 +293,24 @@ Status PlanStore::delete_milestone(std::int64_t id) {
 // People.
 
 Result<std::vector<Person>> PlanStore::list_people() {
-  return locked<std::vector<Person>>([&]() -> Result<std::vector<Person>> { return contents_.people; });
+  return locked([&]() -> Result<std::vector<Person>> { return contents_.people; });
 }
 
 Result<Person> PlanStore::create_person(std::string name) {
-  return locked<Person>([&]() -> Result<Person> {
+  return locked([&]() -> Result<Person> {
     std::string clean = trimmed(name);
     if (clean.empty()) return Result<Person>::error(must_not_be_empty("name"));
-    Person person{take_id(), std::move(clean), {}, {}};
+    std::optional<std::int64_t> id = take_id();
+    if (!id) return Result<Person>::error(no_id_left());
+    Person person{*id, std::move(clean), {}, {}};
     contents_.people.push_back(person);
-    if (Status saved = save(); !saved.ok()) return Result<Person>::from(saved);
-    return person;
+    return saved(person);
   });
 }
 
 Result<Person> PlanStore::update_person(std::int64_t id, std::string name, std::vector<std::string> roles,
                                         std::vector<DateRange> blocks) {
-  return locked<Person>([&]() -> Result<Person> {
+  return locked([&]() -> Result<Person> {
     Person* person = find_by_id(contents_.people, id);
     if (person == nullptr) return Result<Person>::error(no_such("person", id));
     std::string clean = trimmed(name);
@@ -304,13 +324,12 @@ Result<Person> PlanStore::update_person(std::int64_t id, std::string name, std::
     person->name = std::move(clean);
     person->roles = std::move(roles);
     person->blocks = std::move(blocks);
-    if (Status saved = save(); !saved.ok()) return Result<Person>::from(saved);
-    return *person;
+    return saved(*person);
   });
 }
 
 Status PlanStore::delete_person(std::int64_t id) {
-  return locked_status([&]() -> Status {
+  return locked([&]() -> Status {
     if (!erase_first(contents_.people, id)) return Status::error(no_such("person", id));
     return save();
   });
@@ -319,11 +338,11 @@ Status PlanStore::delete_person(std::int64_t id) {
 // Tiers.
 
 Result<std::vector<Tier>> PlanStore::list_tiers() {
-  return locked<std::vector<Tier>>([&]() -> Result<std::vector<Tier>> { return contents_.tiers; });
+  return locked([&]() -> Result<std::vector<Tier>> { return contents_.tiers; });
 }
 
 Result<std::vector<Tier>> PlanStore::set_tiers(std::vector<Tier> tiers) {
-  return locked<std::vector<Tier>>([&]() -> Result<std::vector<Tier>> {
+  return locked([&]() -> Result<std::vector<Tier>> {
     using Answer = Result<std::vector<Tier>>;
     std::vector<Tier> clean;
     clean.reserve(tiers.size());
@@ -336,45 +355,47 @@ Result<std::vector<Tier>> PlanStore::set_tiers(std::vector<Tier> tiers) {
       clean.push_back(Tier{std::move(name), trimmed(tier.short_), trimmed(tier.note)});
     }
     contents_.tiers = clean;
-    if (Status saved = save(); !saved.ok()) return Answer::from(saved);
-    return clean;
+    return saved(clean);
   });
 }
 
 // Snapshots.
 
 Result<std::vector<Snapshot>> PlanStore::list_snapshots() {
-  return locked<std::vector<Snapshot>>([&]() -> Result<std::vector<Snapshot>> { return contents_.snapshots; });
+  return locked([&]() -> Result<std::vector<Snapshot>> { return contents_.snapshots; });
+}
+
+Result<std::string> PlanStore::list_snapshots_json() {
+  return locked([&]() -> Result<std::string> { return snapshots_json_.of(contents_.snapshots); });
 }
 
 Result<Snapshot> PlanStore::create_snapshot(std::optional<std::string> label) {
-  return locked<Snapshot>([&]() -> Result<Snapshot> {
-    const std::int64_t id = take_id();
-    contents_.snapshots.push_back(Snapshot{id, clock_(), std::move(label), plan_data_of(contents_)});
-    if (Status saved = save(); !saved.ok()) return Result<Snapshot>::from(saved);
-    return contents_.snapshots.back();
+  return locked([&]() -> Result<Snapshot> {
+    std::optional<std::int64_t> id = take_id();
+    if (!id) return Result<Snapshot>::error(no_id_left());
+    contents_.snapshots.push_back(Snapshot{*id, clock_(), std::move(label), plan_data_of(contents_)});
+    return saved(contents_.snapshots.back());
   });
 }
 
 Result<Snapshot> PlanStore::rename_snapshot(std::int64_t id, std::optional<std::string> label) {
-  return locked<Snapshot>([&]() -> Result<Snapshot> {
+  return locked([&]() -> Result<Snapshot> {
     Snapshot* snapshot = find_by_id(contents_.snapshots, id);
     if (snapshot == nullptr) return Result<Snapshot>::error(no_such("snapshot", id));
     snapshot->label = std::move(label);
-    if (Status saved = save(); !saved.ok()) return Result<Snapshot>::from(saved);
-    return *snapshot;
+    return saved(*snapshot);
   });
 }
 
 Status PlanStore::delete_snapshot(std::int64_t id) {
-  return locked_status([&]() -> Status {
+  return locked([&]() -> Status {
     if (!erase_first(contents_.snapshots, id)) return Status::error(no_such("snapshot", id));
     return save();
   });
 }
 
 Status PlanStore::restore_snapshot(std::int64_t id) {
-  return locked_status([&]() -> Status {
+  return locked([&]() -> Status {
     Snapshot* target = find_by_id(contents_.snapshots, id);
     if (target == nullptr) return Status::error(no_such("snapshot", id));
     // The one copy a restore needs: the snapshot keeps its data. The live
@@ -386,8 +407,16 @@ Status PlanStore::restore_snapshot(std::int64_t id) {
     const bool kept = std::any_of(c.snapshots.begin(), c.snapshots.end(),
                                   [&](const Snapshot& s) { return s.data == live; });
     if (c.auto_snapshot_on_restore && !kept) {
-      const std::int64_t auto_id = take_id();
-      c.snapshots.push_back(Snapshot{auto_id, clock_(), std::nullopt, std::move(live)});
+      std::optional<std::int64_t> auto_id = take_id();
+      if (!auto_id) {
+        c.nodes = std::move(live.nodes);
+        c.milestones = std::move(live.milestones);
+        c.people = std::move(live.people);
+        c.tiers = std::move(live.tiers);
+        c.note = std::move(live.note);
+        return Status::error(no_id_left());
+      }
+      c.snapshots.push_back(Snapshot{*auto_id, clock_(), std::nullopt, std::move(live)});
     }
     c.nodes = std::move(restored.nodes);
     c.milestones = std::move(restored.milestones);
@@ -402,61 +431,57 @@ Status PlanStore::restore_snapshot(std::int64_t id) {
 // Settings.
 
 Result<std::string> PlanStore::get_plan_note() {
-  return locked<std::string>([&]() -> Result<std::string> { return contents_.note; });
+  return locked([&]() -> Result<std::string> { return contents_.note; });
 }
 
 Result<std::string> PlanStore::set_plan_note(std::string note) {
-  return locked<std::string>([&]() -> Result<std::string> {
+  return locked([&]() -> Result<std::string> {
     contents_.note = trimmed(note);
-    if (Status saved = save(); !saved.ok()) return Result<std::string>::from(saved);
-    return contents_.note;
+    return saved(contents_.note);
   });
 }
 
 Result<PrintSettings> PlanStore::get_print_settings() {
-  return locked<PrintSettings>([&]() -> Result<PrintSettings> { return contents_.print; });
+  return locked([&]() -> Result<PrintSettings> { return contents_.print; });
 }
 
 Result<PrintSettings> PlanStore::set_print_settings(PrintSettings settings) {
-  return locked<PrintSettings>([&]() -> Result<PrintSettings> {
+  return locked([&]() -> Result<PrintSettings> {
     contents_.print = std::move(settings);
-    if (Status saved = save(); !saved.ok()) return Result<PrintSettings>::from(saved);
-    return contents_.print;
+    return saved(contents_.print);
   });
 }
 
 Result<bool> PlanStore::get_respect_weekends() {
-  return locked<bool>([&]() -> Result<bool> { return contents_.respect_weekends; });
+  return locked([&]() -> Result<bool> { return contents_.respect_weekends; });
 }
 
 Result<bool> PlanStore::set_respect_weekends(bool value) {
-  return locked<bool>([&]() -> Result<bool> {
+  return locked([&]() -> Result<bool> {
     contents_.respect_weekends = value;
-    if (Status saved = save(); !saved.ok()) return Result<bool>::from(saved);
-    return value;
+    return saved(value);
   });
 }
 
 Result<bool> PlanStore::get_auto_snapshot_on_restore() {
-  return locked<bool>([&]() -> Result<bool> { return contents_.auto_snapshot_on_restore; });
+  return locked([&]() -> Result<bool> { return contents_.auto_snapshot_on_restore; });
 }
 
 Result<bool> PlanStore::enable_auto_snapshot_on_restore() {
-  return locked<bool>([&]() -> Result<bool> {
+  return locked([&]() -> Result<bool> {
     contents_.auto_snapshot_on_restore = true;
-    if (Status saved = save(); !saved.ok()) return Result<bool>::from(saved);
-    return true;
+    return saved(true);
   });
 }
 
 // Import and export.
 
 Result<std::string> PlanStore::export_plan() {
-  return locked<std::string>([&]() -> Result<std::string> { return text_.of(contents_); });
+  return locked([&]() -> Result<std::string> { return text_.of(contents_); });
 }
 
 Status PlanStore::import_plan(std::string_view json) {
-  return locked_status([&]() -> Status {
+  return locked([&]() -> Status {
     Result<Contents> read = read_plan_text(json);
     if (!read.ok()) return Status::error(not_a_plan(read.error()));
     Contents& incoming = read.value();
@@ -467,12 +492,13 @@ Status PlanStore::import_plan(std::string_view json) {
     if (std::optional<std::string> reason = broken_invariant(incoming)) return Status::error(not_a_plan(*reason));
     // The import replaces the snapshots too, so nothing else could bring the
     // replaced plan back.
-    if (Status kept = file_.save_beside(kBeforeImportName, text_.pieces(contents_)); !kept.ok()) return kept;
+    if (Status kept = file_.save_before_import(clock_(), text_.pieces(contents_)); !kept.ok()) return kept;
     incoming.schema_version = 1;
     const std::int64_t largest = largest_id_in(incoming);
     if (incoming.next_id < largest) incoming.next_id = largest;
     contents_ = std::move(incoming);
     text_.forget();
+    snapshots_json_.forget();
     largest_id_ = contents_.next_id;
     return save();
   });

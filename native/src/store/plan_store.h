@@ -67,6 +67,9 @@ class PlanStore {
 
   // Snapshots.
   Result<std::vector<Snapshot>> list_snapshots();
+  // The same list as its compact JSON, each snapshot's text kept from call
+  // to call.
+  Result<std::string> list_snapshots_json();
   Result<Snapshot> create_snapshot(std::optional<std::string> label);
   Result<Snapshot> rename_snapshot(std::int64_t id, std::optional<std::string> label);
   Status delete_snapshot(std::int64_t id);
@@ -85,26 +88,32 @@ class PlanStore {
   // The whole plan as the plan file's text: exactly what a save would write now.
   Result<std::string> export_plan();
   // Replaces the whole plan, snapshots included, with a plan file's text.
-  // The replaced plan is first written to "plan.before-import.json" beside
-  // the plan file. Refuses texts of a newer format, and texts whose ids repeat
-  // or whose parent links form a cycle.
+  // The replaced plan is first kept beside the plan file (PlanFile's
+  // save_before_import). Refuses texts of a newer format, and texts whose
+  // ids lie outside 1 to 2^53 - 1 or repeat, or whose parent links form a
+  // cycle, in the plan or in any snapshot's data.
   Status import_plan(std::string_view json);
 
  private:
-  template <typename T, typename Op>
-  Result<T> locked(Op op);
+  // Runs `op` under the lock; answers the poisoned-lock text instead when an
+  // earlier operation threw, or when this one does.
   template <typename Op>
-  Status locked_status(Op op);
+  auto locked(Op op) -> decltype(op());
 
-  // The id for a new record; never one already in the plan.
-  std::int64_t take_id();
+  // The id for a new record, never one already in the plan; none when the
+  // ids are used up, and then nothing has changed.
+  std::optional<std::int64_t> take_id();
   Status save();
+  // Saves, then answers a copy of `answer`, or the save's text.
+  template <typename T>
+  Result<T> saved(const T& answer);
 
   std::mutex mutex_;
   bool poisoned_ = false;           // guarded by mutex_
   PlanFile file_;                   // guarded by mutex_
   Contents contents_;               // guarded by mutex_
   PlanText text_;                   // guarded by mutex_
+  SnapshotListJson snapshots_json_;  // guarded by mutex_
   std::int64_t largest_id_ = 0;     // guarded by mutex_; the largest id in the plan at load or import
   Clock clock_;
 };

@@ -103,4 +103,35 @@ const std::string* PlanText::text_of(const Snapshot& snapshot) {
   return &kept.text;
 }
 
+std::string SnapshotListJson::of(const std::vector<Snapshot>& snapshots) {
+  std::unordered_set<std::int64_t> ids;
+  for (const Snapshot& s : snapshots) {
+    if (!ids.insert(s.id).second) {
+      kept_.clear();
+      return to_compact_json(snapshots);
+    }
+  }
+  std::erase_if(kept_, [&](const auto& entry) { return ids.count(entry.first) == 0; });
+  std::vector<const std::string*> texts;
+  texts.reserve(snapshots.size());
+  std::size_t size = 2 + snapshots.size();
+  for (const Snapshot& s : snapshots) {
+    auto it = kept_.find(s.id);
+    if (it == kept_.end() || it->second.taken_at != s.taken_at || it->second.label != s.label) {
+      it = kept_.insert_or_assign(s.id, Kept{s.taken_at, s.label, to_compact_json(s)}).first;
+    }
+    texts.push_back(&it->second.text);
+    size += it->second.text.size();
+  }
+  std::string list;
+  list.reserve(size);
+  list += '[';
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) list += ',';
+    list += *texts[i];
+  }
+  list += ']';
+  return list;
+}
+
 }  // namespace quorvel

@@ -46,6 +46,26 @@ class PlanText {
   std::vector<std::string_view> pieces_;
 };
 
+// The compact JSON of a snapshot list, byte for byte what to_compact_json
+// gives, made faster in the same way: each snapshot's text is kept, by id,
+// while its time and label stay, so a list costs what joining the texts does.
+class SnapshotListJson {
+ public:
+  std::string of(const std::vector<Snapshot>& snapshots);
+
+  // As PlanText's.
+  void forget() { kept_.clear(); }
+
+ private:
+  struct Kept {
+    std::int64_t taken_at;
+    std::optional<std::string> label;
+    std::string text;
+  };
+
+  std::unordered_map<std::int64_t, Kept> kept_;
+};
+
 }  // namespace quorvel
 
 #endif  // QUORVEL_STORE_PLAN_TEXT_H_

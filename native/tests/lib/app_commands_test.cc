@@ -1,10 +1,16 @@
 #include "lib/app_commands.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "lib_test_support.h"
+#include "support/os_errors.h"
 
 namespace quorvel {
 namespace {
@@ -58,7 +64,8 @@ TEST(ReadTextFileTest, AnswersTheWholeTextUnchanged) {
       {"empty", ""},
       {"crlf", "one\r\ntwo\r\n"},
       {"bom", "\xEF\xBB\xBF{}"},
-      {"nul", std::string_view("a\0b", 3)},
+      // Not "nul": on Windows that names a device in every folder.
+      {"zero-byte", std::string_view("a\0b", 3)},
   };
   for (const auto& f : files) {
     testing::write_file(dir.file(f.name), f.bytes);
@@ -74,23 +81,44 @@ TEST(ReadTextFileTest, AnswersTheWholeTextUnchanged) {
 TEST(ReadTextFileTest, AnswersTheSystemsErrorText) {
   testing::TempDir dir;
   testing::write_file(dir.file("utf16"), std::string_view("\xFF\xFE{\0}\0", 6));
-  testing::write_file(dir.file("locked"), "secret");
-  ::chmod(dir.file("locked").c_str(), 0);
   const struct {
     std::string path, error;
   } cases[] = {
-      {dir.file("missing.json"), "No such file or directory (os error 2)"},
+      {dir.file("missing.json"), os_error_text(testing::kNoSuchFile)},
       {dir.file("utf16"), "stream did not contain valid UTF-8"},
-      {dir.path(), "Is a directory (os error 21)"},
-      {dir.file("utf16/x"), "Not a directory (os error 20)"},
-      {"", "No such file or directory (os error 2)"},
+      {dir.path(), os_error_text(testing::kFolderAsFile)},
+#ifdef _WIN32
+      // A missing path counts as a missing file there.
+      {dir.file("utf16/x"), os_error_text(testing::kNoSuchFile)},
+#else
+      {dir.file("utf16/x"), os_error_text(testing::kFileAsFolder)},
+#endif
+      {"", os_error_text(testing::kNoSuchFile)},
       // Cut at the NUL, the path would name the UTF-16 file.
       {dir.file("utf16") + std::string("\0.txt", 5), "file name contained an unexpected NUL byte"},
   };
   for (const auto& c : cases) EXPECT_EQ(read_text_file(c.path).error(), c.error) << c.path;
+#ifndef _WIN32
+  // Windows keeps reading a read-only file; root reads any file.
+  testing::write_file(dir.file("locked"), "secret");
+  ::chmod(dir.file("locked").c_str(), 0);
   if (::geteuid() != 0) {
-    EXPECT_EQ(read_text_file(dir.file("locked")).error(), "Permission denied (os error 13)");
+    EXPECT_EQ(read_text_file(dir.file("locked")).error(), os_error_text(EACCES));
   }
+#endif
+}
+
+TEST(ReadTextFileTest, RefusesFilesPastTheLimitUnread) {
+  testing::TempDir dir;
+  // Sparse: the size is there, the bytes are not, and none are read.
+  const std::string huge = dir.file("huge.json");
+  testing::write_file(huge, "");
+  std::filesystem::resize_file(huge, kReadTextLimit + 1);
+  EXPECT_EQ(read_text_file(huge).error(), "file is too large to open: 536870913 bytes (at most 536870912)");
+
+  testing::write_file(dir.file("four"), "abcd");
+  EXPECT_EQ(read_text_file(dir.file("four"), 4).value(), "abcd");
+  EXPECT_EQ(read_text_file(dir.file("four"), 3).error(), "file is too large to open: 4 bytes (at most 3)");
 }
 
 TEST(WriteTextFileTest, ReplacesTheWholeFile) {
@@ -109,7 +137,7 @@ TEST(WriteTextFileTest, AnswersWriteAtomicsText) {
   testing::TempDir dir;
   const std::string path = dir.file("no/such/dir/plan.json");
   EXPECT_EQ(write_text_file(path, "x").message(),
-            "could not create " + dir.file("no/such/dir/.plan.json.tmp") + ": No such file or directory (os error 2)");
+            "could not create " + dir.file("no/such/dir/.plan.json.tmp") + ": " + os_error_text(testing::kNoSuchFolder));
   EXPECT_FALSE(testing::file_exists(dir.file("no")));
   EXPECT_EQ(write_text_file(dir.path() + "/..", "x").message(), dir.path() + "/.. has no file name");
 

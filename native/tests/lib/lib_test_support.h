@@ -1,7 +1,7 @@
 #ifndef QUORVEL_TESTS_LIB_LIB_TEST_SUPPORT_H_
 #define QUORVEL_TESTS_LIB_LIB_TEST_SUPPORT_H_
 
-#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +18,8 @@
 
 namespace quorvel::testing {
 
-inline bool file_exists(const std::string& path) { return std::ifstream(path).good(); }
+// A file or a folder; Windows opens no folder as a stream.
+inline bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
 inline constexpr std::int64_t kTakenAt = 1767225600000;  // 2026-01-01 00:00 UTC
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/capability.h"
+#include "lib/wire.h"
 
 namespace quorvel {
 namespace {
@@ -58,7 +59,7 @@ class RouterTest : public ::testing::Test {
     Routed out;
     router_.route(name, Payload(args), CommandContext{}, [&out](Answer answer) {
       ++out.replies;
-      out.envelope = answer_envelope(answer);
+      out.envelope = envelope(answer);
     });
     return out;
   }
@@ -138,7 +139,7 @@ TEST_F(RouterTest, MessageAnswersOnceDismissed) {
                 Payload(object({{"message", JsonValue("Saved.")}, {"kind", JsonValue("warning")}})), CommandContext{},
                 [&r](Answer answer) {
                   ++r.replies;
-                  r.envelope = answer_envelope(answer);
+                  r.envelope = envelope(answer);
                 });
   EXPECT_EQ(r.replies, 0);
   ASSERT_TRUE(dialogs_.pending);
@@ -178,9 +179,9 @@ TEST_F(RouterTest, RefusesMalformedDialogArguments) {
 TEST(RouterWithoutDialogsTest, AnswersAtOnce) {
   const Router router([](std::string_view, const Payload&, const CommandContext&) { return std::nullopt; }, nullptr);
   const JsonValue args = object({});
-  EXPECT_EQ(answer_envelope(router.route_now("plugin:dialog|save", Payload(args), CommandContext{})),
+  EXPECT_EQ(envelope(router.route_now("plugin:dialog|save", Payload(args), CommandContext{})),
             R"({"err":"plugin:dialog|save is not supported by this shell"})");
-  EXPECT_EQ(answer_envelope(router.route_now("nope", Payload(args), CommandContext{})),
+  EXPECT_EQ(envelope(router.route_now("nope", Payload(args), CommandContext{})),
             R"({"err":"Command nope not found"})");
 }
 
@@ -192,44 +193,9 @@ TEST(CapabilityTest, GrantsTheDefaultSetOnce) {
   EXPECT_EQ(capability_grant("plugin:dialog|open"), Grant::kDialog);
   EXPECT_EQ(capability_grant("plugin:window|title"), Grant::kUnsupported);
   EXPECT_EQ(capability_grant("plugin:window|set_title"), Grant::kNone);
+  // The shell's own version query carries the program's name.
+  EXPECT_EQ(capability_grant("plugin:app|quorvel_version"), Grant::kUnsupported);
   EXPECT_FALSE(is_builtin_operation("app_info"));
-}
-
-TEST(AnswerEnvelopeTest, EscapesMessages) {
-  EXPECT_EQ(answer_envelope(Answer::success("null")), R"({"ok":null})");
-  EXPECT_EQ(answer_envelope(Answer::failure("a \"b\"\n\\")), R"({"err":"a \"b\"\n\\"})");
-}
-
-}  // namespace
-}  // namespace quorvel
-
-namespace quorvel {
-namespace {
-
-TEST(ParsePageRequestTest, ReadsNameAndArguments) {
-  auto request = parse_page_request(R"({"cmd":"delete_node","args":{"id":3}})");
-  ASSERT_TRUE(request.ok()) << request.error();
-  EXPECT_EQ(request.value().cmd, "delete_node");
-  ASSERT_NE(request.value().args.find("id"), nullptr);
-  EXPECT_EQ(request.value().args.find("id")->as_int(), 3);
-
-  auto bare = parse_page_request(R"({"cmd":"list_nodes"})");
-  ASSERT_TRUE(bare.ok());
-  EXPECT_TRUE(bare.value().args.is_object());
-}
-
-TEST(ParsePageRequestTest, RefusesWhatIsNoRequest) {
-  for (const char* text : {R"({"args":{}})", R"({"cmd":3})", "[]", "\"list_nodes\""}) {
-    EXPECT_EQ(parse_page_request(text).error(), "invalid request: expected an object with a string \"cmd\"") << text;
-  }
-  // Broken text, nesting deep enough to exhaust a recursive reader's stack,
-  // and text after the object are refused, never half-read.
-  const std::string deep = R"({"cmd":"list_nodes","args":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
-  for (const std::string& text : {std::string("{"), std::string(), deep, std::string(R"({"cmd":"list_nodes"} {})")}) {
-    auto broken = parse_page_request(text);
-    ASSERT_FALSE(broken.ok());
-    EXPECT_EQ(broken.error().rfind("invalid request: ", 0), 0u) << broken.error();
-  }
 }
 
 }  // namespace

@@ -2,37 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
+#include <filesystem>
 #include <string>
+
+#include "support/scoped_env.h"
 
 namespace quorvel {
 namespace {
 
-// Sets or clears one environment variable for the length of a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
+#ifndef _WIN32
 TEST(AppDataDirTest, FollowsTheXdgRules) {
   const struct {
     const char* xdg;
@@ -49,13 +27,25 @@ TEST(AppDataDirTest, FollowsTheXdgRules) {
       {"relative", "also-relative", "unknown path", false},
   };
   for (const auto& c : cases) {
-    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-    ScopedEnv home("HOME", c.home);
+    testing::ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    testing::ScopedEnv home("HOME", c.home);
     Result<std::string> dir = app_data_dir("com.quorvel.app");
     ASSERT_EQ(dir.ok(), c.ok) << (c.xdg ? c.xdg : "(unset)");
     EXPECT_EQ(dir.ok() ? dir.value() : dir.error(), c.expected);
   }
 }
+#else
+TEST(AppDataDirTest, IsInTheRoamingFolder) {
+  Result<std::string> dir = app_data_dir("com.quorvel.app");
+  ASSERT_TRUE(dir.ok()) << dir.error();
+  const std::string name = "\\com.quorvel.app";
+  ASSERT_GT(dir.value().size(), name.size());
+  EXPECT_EQ(dir.value().substr(dir.value().size() - name.size()), name);
+  const std::string roaming = dir.value().substr(0, dir.value().size() - name.size());
+  EXPECT_EQ(std::filesystem::path(roaming).filename().string(), "Roaming") << roaming;
+  EXPECT_TRUE(std::filesystem::is_directory(roaming)) << roaming;
+}
+#endif
 
 }  // namespace
 }  // namespace quorvel

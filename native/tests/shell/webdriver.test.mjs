@@ -58,28 +58,22 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
       // Opens and then closes the web inspector.
       assert.deepEqual(await session.invoke('toggle_devtools'), { ok: null })
       assert.deepEqual(await session.invoke('toggle_devtools'), { ok: null })
-      // index.html as packaged, before the page's script has touched anything.
-      const start = await session.command('POST', '/execute/async', {
-        script: `const done = arguments[arguments.length - 1];
-          fetch('/index.html').then((r) => r.text()).then((text) => {
-            const d = new DOMParser().parseFromString(text, 'text/html');
-            const one = (selector) => d.querySelectorAll(selector).length === 1 ? d.querySelector(selector) : null;
-            const script = one('script'), sheet = one('link[rel=stylesheet]');
-            done({
-              lang: d.documentElement.lang,
-              charset: one('meta[charset]')?.getAttribute('charset'),
-              viewport: one('meta[name=viewport]')?.content,
-              icon: [one('link[rel=icon]')?.type, one('link[rel=icon]')?.getAttribute('href')],
-              alternateIcon: one('link[rel="alternate icon"]')?.getAttribute('href'),
-              title: d.title,
-              script: [script?.type, script?.crossOrigin],
-              sheet: [sheet?.crossOrigin],
-              body: d.body.innerHTML.trim(),
-              assets: [script?.getAttribute('src'), sheet?.getAttribute('href')],
-            });
-          })`,
-        args: [],
-      })
+      // index.html as served: the page's script changes only the title and fills the mount element.
+      // Nothing may fetch under the page's policy, so the files are loaded as the page loads them.
+      const start = await session.script(`const d = document;
+        const one = (selector) => d.querySelectorAll(selector).length === 1 ? d.querySelector(selector) : null;
+        const script = one('script'), sheet = one('link[rel=stylesheet]');
+        return {
+          lang: d.documentElement.lang,
+          charset: one('meta[charset]')?.getAttribute('charset'),
+          viewport: one('meta[name=viewport]')?.content,
+          icon: [one('link[rel=icon]')?.type, one('link[rel=icon]')?.getAttribute('href')],
+          alternateIcon: one('link[rel="alternate icon"]')?.getAttribute('href'),
+          script: [script?.type, script?.crossOrigin],
+          sheet: [sheet?.crossOrigin],
+          body: [...d.body.children].map((e) => [e.tagName, e.id]),
+          assets: [script?.getAttribute('src'), sheet?.getAttribute('href')],
+        }`)
       const { assets, ...page } = start
       assert.deepEqual(page, {
         lang: 'en',
@@ -87,44 +81,47 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
         viewport: 'width=device-width, initial-scale=1.0',
         icon: ['image/png', '/favicon.png'],
         alternateIcon: '/favicon.ico',
-        title: 'App',
         script: ['module', 'anonymous'],
         sheet: ['anonymous'],
-        body: '<div id="app"></div>',
+        body: [['DIV', 'app']],
       })
-      // The page's packaged files are there, with their types; others are 404.
+      // The page's packaged files are there; others are 404. A module script and a
+      // style sheet load only when served with their types.
       const served = await session.command('POST', '/execute/async', {
-        script: `const [paths, done] = arguments;
-          Promise.all(paths.map(([p, method]) =>
-            fetch(p, { method }).then((r) => [p, method, r.status, r.headers.get('content-type')], (e) => [p, method, String(e)]))).then(done)`,
+        script: `const [files, done] = arguments;
+          const load = ([kind, path]) => new Promise((resolve) => {
+            const element = kind === 'script' ? Object.assign(document.createElement('script'), { type: 'module', src: path })
+              : kind === 'sheet' ? Object.assign(document.createElement('link'), { rel: 'stylesheet', href: path })
+              : Object.assign(document.createElement('img'), { src: path });
+            element.onload = () => resolve([kind, path, 'loaded']);
+            element.onerror = () => resolve([kind, path, 'refused']);
+            document.head.appendChild(element);
+          });
+          Promise.all(files.map(load)).then(done)`,
         args: [
           [
-            [assets[0], 'GET'],
-            [assets[1], 'GET'],
-            ['/favicon.png', 'GET'],
-            ['/favicon.ico', 'GET'],
-            ['/index.html', 'GET'],
-            ['/favicon.png?v=2#top', 'GET'],
-            ['/favicon.png', 'HEAD'],
-            ['/assets/../favicon.ico', 'GET'],
-            ['/nope.js', 'GET'],
-            ['/assets', 'GET'],
-            ['/index.html/', 'GET'],
+            ['script', assets[0]],
+            ['sheet', assets[1]],
+            ['image', '/favicon.png'],
+            ['image', '/favicon.ico'],
+            ['image', '/favicon.png?v=2#top'],
+            ['image', '/assets/../favicon.ico'],
+            ['script', '/nope.js'],
+            ['sheet', '/assets'],
+            ['image', '/favicon.png/'],
           ],
         ],
       })
       assert.deepEqual(served, [
-        [assets[0], 'GET', 200, 'text/javascript'],
-        [assets[1], 'GET', 200, 'text/css'],
-        ['/favicon.png', 'GET', 200, 'image/png'],
-        ['/favicon.ico', 'GET', 200, 'image/x-icon'],
-        ['/index.html', 'GET', 200, 'text/html'],
-        ['/favicon.png?v=2#top', 'GET', 200, 'image/png'],
-        ['/favicon.png', 'HEAD', 200, 'image/png'],
-        ['/assets/../favicon.ico', 'GET', 200, 'image/x-icon'],
-        ['/nope.js', 'GET', 404, 'text/plain'],
-        ['/assets', 'GET', 404, 'text/plain'],
-        ['/index.html/', 'GET', 404, 'text/plain'],
+        ['script', assets[0], 'loaded'],
+        ['sheet', assets[1], 'loaded'],
+        ['image', '/favicon.png', 'loaded'],
+        ['image', '/favicon.ico', 'loaded'],
+        ['image', '/favicon.png?v=2#top', 'loaded'],
+        ['image', '/assets/../favicon.ico', 'loaded'],
+        ['script', '/nope.js', 'refused'],
+        ['sheet', '/assets', 'refused'],
+        ['image', '/favicon.png/', 'refused'],
       ])
     } finally {
       await session.close()
@@ -184,7 +181,7 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
           }
           const own = document.createElement('iframe');
           document.body.appendChild(own);
-          own.contentWindow.eval('parent.postMessage("own origin", "*")');
+          own.contentWindow.parent.postMessage('own origin', '*');
           setTimeout(() => done(reports), 1500)`,
         args: [attempt, `http://127.0.0.1:${web.address().port}/`],
       })

@@ -1,7 +1,3 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +6,7 @@
 
 #include "store/plan_file.h"
 #include "store/plan_json.h"
-#include "store/plan_store.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace quorvel {
@@ -19,20 +15,9 @@ namespace {
 constexpr int kNodes = 200;
 constexpr int kKills = 40;
 
-// Runs in the child: saves the plan over and over until it is killed,
-// telling the parent of each save done.
-[[noreturn]] void save_forever(const std::string& path, int report_fd) {
-  PlanFile file(path);
-  Result<Contents> loaded = file.load();
-  if (!loaded.ok()) ::_exit(2);
-  PlanStore store(std::move(file), std::move(loaded.value()));
-  (void)!::write(report_fd, "r", 1);
-  for (std::uint64_t k = 0;; ++k) {
-    const std::string title = "pid " + std::to_string(::getpid()) + " save " + std::to_string(k);
-    if (!store.update_node(1, title, {"dev"}, 1.5, std::nullopt, std::nullopt).ok()) ::_exit(3);
-    (void)!::write(report_fd, "s", 1);
-  }
-}
+// Loads the plan, then saves it over and over until it is killed, telling
+// of each save done: "r" once loaded, then "s" per save.
+const std::string kSaver = testing::test_bin_dir() + "/" + testing::program_file("save_forever");
 
 TEST(CrashTest, AKilledSaveLeavesACompletePlan) {
   testing::TempDir dir;
@@ -61,27 +46,14 @@ TEST(CrashTest, AKilledSaveLeavesACompletePlan) {
   int changes = 0;
   int kills_after_a_save = 0;
   for (int kill = 0; kill < kKills; ++kill) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      save_forever(path, ready[1]);
-    }
-    ::close(ready[1]);
+    testing::ChildProcess child(kSaver, {path, std::to_string(kill)});
+    ASSERT_EQ(child.read_byte(), 'r') << "the child could not load the plan after kill " << kill;
     const int saves = saves_before(random);
-    for (int i = 0; i <= saves; ++i) {
-      char byte = 0;
-      ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not load the plan after kill " << kill;
-    }
+    for (int i = 0; i < saves; ++i) ASSERT_EQ(child.read_byte(), 's') << "after kill " << kill;
     if (saves > 0) ++kills_after_a_save;
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::close(ready[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+    child.kill();
+    ASSERT_EQ(child.wait(), testing::kKilledExitCode) << "the child ended by itself";
 
     Result<Contents> loaded = PlanFile(path).load();
     ASSERT_TRUE(loaded.ok()) << "after kill " << kill << ": " << loaded.error();

@@ -55,12 +55,22 @@ class FakeDisk : public Disk {
   void sync_dir(const std::string&) override {}
   void remove(const std::string& path) override { files.erase(path); }
   void sleep_ms(int milliseconds) override { sleeps.push_back(milliseconds); }
-  Result<std::optional<std::string>> read_file(const std::string& path) override {
+  Result<std::optional<std::string>> read_file(const std::string& path, std::uint64_t) override {
     auto it = files.find(path);
     if (it == files.end()) return Result<std::optional<std::string>>(std::nullopt);
     return Result<std::optional<std::string>>(it->second);
   }
   Status create_dirs(const std::string&) override { return Status(); }
+  Result<std::vector<std::string>> list_dir(const std::string& dir) override {
+    std::vector<std::string> names;
+    const std::string prefix = dir + "/";
+    for (const auto& [path, bytes] : files) {
+      if (path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos) {
+        names.push_back(path.substr(prefix.size()));
+      }
+    }
+    return names;
+  }
 };
 
 }  // namespace quorvel

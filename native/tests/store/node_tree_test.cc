@@ -50,6 +50,20 @@ TEST(DepthOfTest, CountsLinksAndEndsOnCircles) {
   // top one naming a missing parent.
   const std::vector<Node> chain = {node(1, 77, 0), node(2, 1, 0), node(3, 2, 0)};
   EXPECT_EQ(depth_of(chain, 2), 3u);
+  // A walk asked only whether a node reaches some depth stops there, also
+  // on a circle.
+  EXPECT_EQ(depth_of(chain, 2, 2), 2u);
+  EXPECT_EQ(depth_of(nodes, 3, 7), kEndlessDepth);
+  EXPECT_EQ(depth_of(nodes, 3, 1), 1u);
+  // Past the first few links the walk looks parents up by index: the same
+  // answers, first node with an id included.
+  std::vector<Node> long_chain = {node(1, std::nullopt, 0), node(1, 99, 0)};
+  for (std::int64_t id = 2; id <= 20; ++id) long_chain.push_back(node(id, id - 1, 0));
+  EXPECT_EQ(depth_of(long_chain, long_chain.size() - 1), 19u);
+  EXPECT_EQ(depth_of(long_chain, long_chain.size() - 1, 12), 12u);
+  long_chain.push_back(node(30, 31, 0));
+  long_chain.push_back(node(31, 30, 0));
+  EXPECT_EQ(depth_of(long_chain, long_chain.size() - 1), kEndlessDepth);
 }
 
 TEST(ReindexChildrenTest, NumbersInSiblingOrderKeepingTies) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "store/plan_json.h"
+#include "fake_disk.h"
 #include "store/plan_store.h"
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 
 namespace quorvel {
@@ -34,12 +36,44 @@ TEST(PlanFilePathTest, ReportsWhatStandsInTheWay) {
     std::string data;
     std::string error;
   } cases[] = {
-      {dir.file("file"), "could not create " + dir.file("file") + ": File exists (os error 17)"},
-      {dir.file("file/sub"), "could not create " + dir.file("file/sub") + ": Not a directory (os error 20)"},
+      {dir.file("file"), "could not create " + dir.file("file") + ": " + os_error_text(testing::kFileInTheWay)},
+#ifdef _WIN32
+      // A file on the way reads as a missing folder there, so its parent is
+      // made first, and a file has the parent's name.
+      {dir.file("file/sub"), "could not create " + dir.file("file/sub") + ": " + os_error_text(testing::kFileInTheWay)},
+#else
+      {dir.file("file/sub"), "could not create " + dir.file("file/sub") + ": " + os_error_text(testing::kFileAsFolder)},
+#endif
   };
   for (const auto& c : cases) EXPECT_EQ(plan_file_path(resolves_to(c.data)).error(), c.error);
   EXPECT_EQ(plan_file_path([] { return Result<std::string>::error("unknown path"); }).error(),
             "no app data directory: unknown path");
+}
+
+// What is joined to a folder keeps the separator the folder uses (the plan
+// file here, a backup beside the plan the same way); Windows takes both, and
+// its own where the folder has none.
+TEST(PlanFilePathTest, JoinsWithTheSeparatorThePathUses) {
+  const struct {
+    std::string data, plan;
+  } cases[] = {
+      {"/home/ann/.local/share/com.quorvel.app", "/home/ann/.local/share/com.quorvel.app/plan.json"},
+      {"/", "/plan.json"},
+#ifdef _WIN32
+      {"C:\\Users\\Ann\\AppData\\Roaming\\com.quorvel.app",
+       "C:\\Users\\Ann\\AppData\\Roaming\\com.quorvel.app\\plan.json"},
+      {"C:/Users/Ann/com.quorvel.app", "C:/Users/Ann/com.quorvel.app/plan.json"},
+      {"C:\\Users/Ann\\com.quorvel.app", "C:\\Users/Ann\\com.quorvel.app\\plan.json"},
+      {"C:\\", "C:\\plan.json"},
+      {"com.quorvel.app", "com.quorvel.app\\plan.json"},
+#else
+      {"com.quorvel.app", "com.quorvel.app/plan.json"},
+#endif
+  };
+  for (const auto& c : cases) {
+    FakeDisk disk;
+    EXPECT_EQ(plan_file_path(resolves_to(c.data), disk).value(), c.plan) << c.data;
+  }
 }
 
 TEST(PlanFileTest, FirstStartHasNoFileUntilTheFirstChange) {
@@ -92,6 +126,60 @@ TEST(PlanFileTest, KeepsTheFormatVersionItFinds) {
   EXPECT_EQ(testing::read_file(dir.file("plan.json")), write_contents_pretty(expected));
 }
 
+TEST(PlanFileTest, KeepsANewerFormatsFileAsLoadedBeforeSavingOverIt) {
+  testing::TempDir dir;
+  const std::string path = dir.file("plan.json");
+  const std::string copy = dir.file("plan.format-2.json");
+  const std::string newer = "{\n  \"schema_version\": 2,\n  \"next_id\": 1,\n  \"nodes\": [{\"id\": 1, \"order\": 0, "
+                            "\"title\": \"A\", \"roles\": [], \"colour\": \"red\"}],\n  \"budget\": {\"eur\": 5}\n}";
+  testing::write_file(path, newer);
+  {
+    PlanFile file(path);
+    Result<Contents> loaded = file.load();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "loading writes nothing";
+    PlanStore store(std::move(file), std::move(loaded.value()));
+    ASSERT_TRUE(store.create_node(std::nullopt, "B").ok());
+    ASSERT_TRUE(store.create_node(std::nullopt, "C").ok());
+  }
+  EXPECT_EQ(testing::read_file(copy), newer);
+  Result<Contents> saved = PlanFile(path).load();
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved.value().schema_version, 2u);
+  EXPECT_EQ(saved.value().nodes.size(), 3u);
+
+  // The next run finds the file as this program wrote it: nothing in it is
+  // unknown, and the copy of the newer program's file stays as it was.
+  {
+    PlanFile file(path);
+    Result<Contents> loaded = file.load();
+    ASSERT_TRUE(loaded.ok());
+    PlanStore store(std::move(file), std::move(loaded.value()));
+    ASSERT_TRUE(store.create_node(std::nullopt, "D").ok());
+  }
+  EXPECT_EQ(testing::read_file(copy), newer);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("plan.format-1.json")));
+}
+
+TEST(PlanFileTest, AFailedCopyOfANewerFormatsFileFailsTheSave) {
+  FakeDisk disk;
+  const std::string newer = R"({"schema_version": 3, "extra": true})";
+  disk.files["/data/plan.json"] = newer;
+  PlanFile file("/data/plan.json", disk);
+  Result<Contents> loaded = file.load();
+  ASSERT_TRUE(loaded.ok());
+  PlanStore store(std::move(file), std::move(loaded.value()));
+  disk.fail_writes = 1;
+  EXPECT_EQ(store.set_plan_note("n").error(),
+            std::string("could not write /data/.plan.format-3.json.tmp: ") + FakeDisk::kWriteError);
+  EXPECT_EQ(disk.files["/data/plan.json"], newer);
+  EXPECT_EQ(disk.files.count("/data/plan.format-3.json"), 0u);
+  // The next save makes the copy, then saves.
+  ASSERT_TRUE(store.set_plan_note("n").ok());
+  EXPECT_EQ(disk.files["/data/plan.format-3.json"], newer);
+  EXPECT_EQ(disk.files["/data/plan.json"], store.export_plan().value());
+}
+
 TEST(PlanFileTest, RefusesFilesThatAreNoPlan) {
   testing::TempDir dir;
   const std::string path = dir.file("plan.json");
@@ -102,7 +190,7 @@ TEST(PlanFileTest, RefusesFilesThatAreNoPlan) {
 
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
-  EXPECT_EQ(PlanFile(path).load().error(), "Is a directory (os error 21)");
+  EXPECT_EQ(PlanFile(path).load().error(), os_error_text(testing::kFolderAsFile));
 }
 
 TEST(PlanFileTest, AFailedSaveIsWrittenByTheNextOne) {
@@ -115,7 +203,7 @@ TEST(PlanFileTest, AFailedSaveIsWrittenByTheNextOne) {
   // A directory at a temporary file's path: it cannot be created.
   std::filesystem::create_directory(dir.file(".plan.json.tmp"));
   EXPECT_EQ(store.create_node(std::nullopt, "Unsaved").error(),
-            "could not create " + dir.file(".plan.json.tmp") + ": Is a directory (os error 21)");
+            "could not create " + dir.file(".plan.json.tmp") + ": " + os_error_text(testing::kFolderAsFile));
   EXPECT_EQ(testing::read_file(path), before);
   EXPECT_EQ(store.list_nodes().value().size(), 2u);
 

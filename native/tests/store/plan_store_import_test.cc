@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "store/plan_json.h"
 #include "store_fixture.h"
 
 namespace quorvel {
 namespace {
 
-constexpr const char* kBackup = "/data/plan.before-import.json";
+// The store's clock stands at kNow: 2023-11-14 22:13:20.123 UTC.
+constexpr const char* kBackup = "/data/plan.before-import.2023-11-14T22-13-20.123Z.json";
 
 Contents live_plan() {
   Contents c;
@@ -114,6 +117,52 @@ TEST_F(StoreTest, ImportRefusesRepeatedIdsAndCircles) {
                   .ok());
 }
 
+TEST_F(StoreTest, ImportChecksIdsAndSnapshotsLikeThePlan) {
+  constexpr std::int64_t kLargest = (std::int64_t{1} << 53) - 1;
+  auto with = [](auto change) {
+    Contents c;
+    c.next_id = 10;
+    c.nodes = {node(1, std::nullopt, 0), node(2, 1, 0)};
+    PlanData data;
+    data.nodes = c.nodes;
+    c.snapshots = {Snapshot{3, 0, std::nullopt, data}};
+    change(c);
+    return text_of(c);
+  };
+  const struct {
+    std::string json;
+    std::string error;
+  } cases[] = {
+      {with([](Contents& c) { c.nodes[1].id = 0; }), "the id 0 is outside 1 to 9007199254740991"},
+      {with([](Contents& c) { c.people = {{-4, "A", {}, {}}}; }), "the id -4 is outside 1 to 9007199254740991"},
+      {with([](Contents& c) { c.milestones = {{kLargest + 1, "M", ""}}; }),
+       "the id 9007199254740992 is outside 1 to 9007199254740991"},
+      {with([](Contents& c) { c.snapshots[0].id = std::numeric_limits<std::int64_t>::max(); }),
+       "the id 9223372036854775807 is outside 1 to 9007199254740991"},
+      {with([](Contents& c) { c.next_id = kLargest + 1; }),
+       "next_id 9007199254740992 is past the last id 9007199254740991"},
+      {with([](Contents& c) { c.snapshots[0].data.people = {{kLargest + 1, "A", {}, {}}}; }),
+       "snapshot 3: the id 9007199254740992 is outside 1 to 9007199254740991"},
+      {with([](Contents& c) { c.snapshots[0].data.milestones = {{2, "M", ""}}; }),
+       "snapshot 3: the id 2 is used more than once"},
+      {with([](Contents& c) { c.snapshots[0].data.nodes.push_back(node(3, 1, 1)); }),
+       "snapshot 3: the id 3 is used more than once"},
+      {with([](Contents& c) { c.snapshots[0].data.nodes[0].parent_id = 2; }),
+       "snapshot 3: the parent links of node 1 form a cycle"},
+  };
+  for (const auto& c : cases) {
+    PlanStore& store = open(live_plan());
+    EXPECT_EQ(store.import_plan(c.json).message(), "not a valid plan file: " + c.error);
+    EXPECT_EQ(store.export_plan().value(), text_of(live_plan()));
+    EXPECT_EQ(saves(), 0);
+  }
+
+  // The largest id is taken, and then nothing more can be created.
+  PlanStore& store = open(live_plan());
+  ASSERT_TRUE(store.import_plan(with([](Contents& c) { c.nodes[1].id = kLargest; })).ok());
+  EXPECT_EQ(store.create_milestone("M", "").error(), "no id is left to hand out: ids end at 9007199254740991");
+}
+
 TEST_F(StoreTest, ImportRaisesALaggingNextId) {
   Contents incoming;
   incoming.next_id = 1;
@@ -155,9 +204,37 @@ TEST_F(StoreTest, ImportKeepsTheReplacedPlanBesideThePlanFile) {
   disk_.files.clear();
   disk_.fail_writes = 1;
   EXPECT_EQ(refused.import_plan("{}").message(),
-            std::string("could not write /data/.plan.before-import.json.tmp: ") + FakeDisk::kWriteError);
+            std::string("could not write /data/.plan.before-import.2023-11-14T22-13-20.123Z.json.tmp: ") +
+                FakeDisk::kWriteError);
   EXPECT_EQ(refused.export_plan().value(), text_of(live_plan()));
   EXPECT_EQ(saved(), "");
+}
+
+TEST_F(StoreTest, EachImportKeepsItsOwnBackupAndTheNewestTenStay) {
+  PlanStore& store = open(live_plan());
+  disk_.files["/data/plan.before-import.json"] = "from an earlier version";
+  disk_.files["/data/plan.before-import.mine.json"] = "the user's";
+  disk_.files["/data/plan.before-import.2023-11-14T22-13-20.1234Z.json"] = "not ours either";
+  std::vector<std::string> replaced;
+  for (int i = 0; i < 12; ++i) {
+    replaced.push_back(store.export_plan().value());
+    Contents next;
+    next.note = "import " + std::to_string(i);
+    ASSERT_TRUE(store.import_plan(text_of(next)).ok());
+  }
+  // Imports within one millisecond take the next free one.
+  std::vector<std::string> backups;
+  for (const auto& [path, bytes] : disk_.files) {
+    if (path.starts_with("/data/plan.before-import.2023")) backups.push_back(path);
+  }
+  ASSERT_EQ(backups.size(), 11u);
+  EXPECT_EQ(backups[0], "/data/plan.before-import.2023-11-14T22-13-20.1234Z.json");
+  for (int i = 0; i < 10; ++i) {
+    const std::string path = "/data/plan.before-import.2023-11-14T22-13-20.1" + std::to_string(25 + i) + "Z.json";
+    EXPECT_EQ(disk_.files[path], replaced[static_cast<std::size_t>(i + 2)]) << path;
+  }
+  EXPECT_EQ(disk_.files["/data/plan.before-import.json"], "from an earlier version");
+  EXPECT_EQ(disk_.files["/data/plan.before-import.mine.json"], "the user's");
 }
 
 TEST_F(StoreTest, AFailedSaveKeepsTheImportedPlan) {

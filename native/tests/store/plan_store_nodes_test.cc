@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "store_fixture.h"
 
 namespace quorvel {
@@ -241,6 +243,42 @@ TEST_F(StoreTest, NeverHandsOutAnIdInUse) {
 
   // Nor one that is not positive: the page takes negative ids for other things.
   EXPECT_EQ(open_nodes({}, -5).create_milestone("M", "").value().id, 1);
+}
+
+TEST_F(StoreTest, IdsEndWhereThePageHoldsThemExactly) {
+  constexpr std::int64_t kLargest = (std::int64_t{1} << 53) - 1;
+  const std::string used_up = "no id is left to hand out: ids end at 9007199254740991";
+  auto last_id_taken = [](std::int64_t next_id) {
+    Contents c;
+    c.next_id = next_id;
+    c.nodes = {node(1, std::nullopt, 0)};
+    c.snapshots = {Snapshot{2, 0, "old", PlanData{}}};
+    return c;
+  };
+  // The last id is handed out; after it every creating operation fails and
+  // changes nothing, the automatic snapshot of a restore included.
+  PlanStore& store = open(last_id_taken(kLargest - 1));
+  EXPECT_EQ(store.create_person("Ann").value().id, kLargest);
+  const std::string before = store.export_plan().value();
+  const int saves_before = saves();
+  EXPECT_EQ(store.create_node(std::nullopt, "x").error(), used_up);
+  EXPECT_EQ(store.create_node(1, "x").error(), used_up);
+  EXPECT_EQ(store.create_milestone("M", "").error(), used_up);
+  EXPECT_EQ(store.create_person("Bo").error(), used_up);
+  EXPECT_EQ(store.create_snapshot(std::nullopt).error(), used_up);
+  EXPECT_EQ(store.restore_snapshot(2).message(), used_up);
+  EXPECT_EQ(store.export_plan().value(), before);
+  EXPECT_EQ(saves(), saves_before);
+  // A restore that needs no automatic snapshot needs no id.
+  Contents off = last_id_taken(kLargest);
+  off.auto_snapshot_on_restore = false;
+  EXPECT_TRUE(open(off).restore_snapshot(2).ok());
+
+  // A loaded plan is not checked, but its largest id is never passed: no
+  // wrap to negative ids and back to ids in use.
+  Contents loaded = last_id_taken(3);
+  loaded.nodes.push_back(node(std::numeric_limits<std::int64_t>::max(), std::nullopt, 1));
+  EXPECT_EQ(open(loaded).create_node(std::nullopt, "x").error(), used_up);
 }
 
 TEST_F(StoreTest, WalksEndOnParentLinksInACircle) {

@@ -167,6 +167,48 @@ TEST_F(StoreTest, ExportIsWhatASaveWrites) {
   EXPECT_EQ(saves(), 1);
 }
 
+TEST_F(StoreTest, TheKeptSnapshotListIsWhatTheWriterGives) {
+  Contents contents;
+  contents.nodes = {node(1, std::nullopt, 0, "A")};
+  contents.next_id = 1;
+  PlanStore& store = open(contents);
+  auto same = [&](const char* step) {
+    EXPECT_EQ(store.list_snapshots_json().value(), to_compact_json(store.list_snapshots().value())) << step;
+  };
+  same("none");
+  const std::int64_t first = store.create_snapshot("one").value().id;
+  same("one taken");
+  ASSERT_TRUE(store.update_node(1, "B", {"dev"}, 2, std::nullopt, std::nullopt).ok());
+  const std::int64_t second = store.create_snapshot(std::nullopt).value().id;
+  same("two taken");
+  ASSERT_TRUE(store.rename_snapshot(first, "renamed \"1\"").ok());
+  same("renamed");
+  ASSERT_TRUE(store.rename_snapshot(first, std::nullopt).ok());
+  same("label cleared");
+  ASSERT_TRUE(store.update_node(1, "C", {}, std::nullopt, std::nullopt, std::nullopt).ok());
+  ASSERT_TRUE(store.restore_snapshot(first).ok());
+  same("restored, with an automatic snapshot");
+  ASSERT_TRUE(store.delete_snapshot(second).ok());
+  same("deleted");
+
+  // An import may bring snapshots with the same ids, times and labels but
+  // other data.
+  Contents incoming = contents;
+  PlanData other;
+  other.note = "imported";
+  incoming.next_id = 10;
+  incoming.snapshots = {Snapshot{first, kNow, std::nullopt, other}};
+  ASSERT_TRUE(store.import_plan(write_contents_pretty(incoming)).ok());
+  same("imported");
+  EXPECT_NE(store.list_snapshots_json().value().find("imported"), std::string::npos);
+
+  // A loaded plan whose snapshot ids repeat.
+  Contents repeated;
+  repeated.snapshots = {Snapshot{4, 1, "a", PlanData{}}, Snapshot{4, 2, "b", other}};
+  PlanStore& loaded = open(repeated);
+  EXPECT_EQ(loaded.list_snapshots_json().value(), to_compact_json(repeated.snapshots));
+}
+
 TEST(SystemTimeTest, CountsMillisecondsSince1970) {
   const std::int64_t now = system_time_ms();
   EXPECT_GT(now, 1600000000000);  // after September 2020

@@ -1,7 +1,9 @@
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -10,13 +12,19 @@
 
 #include "fake_disk.h"
 #include "store/plan_file.h"
+#include "support/os_errors.h"
 #include "support/temp_dir.h"
 
 namespace quorvel {
 namespace {
 
 TEST(WriteAtomicTest, RefusesPathsWithoutAFileName) {
-  const std::string paths[] = {"", "..", "a/..", "/", ".", "//", "dir/\xFF"};
+  const std::string paths[] = {
+    "", "..", "a/..", "/", ".", "//", "dir/\xFF",
+#ifdef _WIN32
+    "C:", "C:\\", "C:/", "C:\\a\\..", "a\\b\\.\\..",
+#endif
+  };
   for (const std::string& path : paths) {
     FakeDisk disk;
     EXPECT_EQ(write_atomic(disk, path, "x").message(), path + " has no file name") << path;
@@ -28,13 +36,25 @@ TEST(WriteAtomicTest, PutsTheTemporaryFileBesideTheTarget) {
   const struct {
     std::string path, tmp;
   } cases[] = {
-      {"plan.json", "./.plan.json.tmp"},
       {"/a/b/plan.json", "/a/b/.plan.json.tmp"},
       {"/x", "/.x.tmp"},
       {"a//b", "a/.b.tmp"},
       {"a/b/", "a/.b.tmp"},
       {"a/b/.", "a/.b.tmp"},
       {"./c.json", "./.c.json.tmp"},
+#ifdef _WIN32
+      // Beside the name, the separator the path puts before it; the
+      // system's own when it has none.
+      {"plan.json", ".\\.plan.json.tmp"},
+      {"C:\\Users\\Ann\\plan.json", "C:\\Users\\Ann\\.plan.json.tmp"},
+      {"C:/Users/Ann/plan.json", "C:/Users/Ann/.plan.json.tmp"},
+      {"C:\\Users/Ann\\plan.json", "C:\\Users/Ann\\.plan.json.tmp"},
+      {"C:\\plan.json", "C:\\.plan.json.tmp"},
+      {"\\\\host\\share\\plan.json", "\\\\host\\share\\.plan.json.tmp"},
+      {"a\\b\\", "a\\.b.tmp"},
+#else
+      {"plan.json", "./.plan.json.tmp"},
+#endif
   };
   for (const auto& c : cases) {
     FakeDisk disk;
@@ -82,10 +102,11 @@ class CountingDisk : public Disk {
     sleeps.push_back(milliseconds);
     real_disk().sleep_ms(milliseconds);
   }
-  Result<std::optional<std::string>> read_file(const std::string& path) override {
-    return real_disk().read_file(path);
+  Result<std::optional<std::string>> read_file(const std::string& path, std::uint64_t limit) override {
+    return real_disk().read_file(path, limit);
   }
   Status create_dirs(const std::string& dir) override { return real_disk().create_dirs(dir); }
+  Result<std::vector<std::string>> list_dir(const std::string& dir) override { return real_disk().list_dir(dir); }
 };
 
 TEST(WriteAtomicTest, GivesUpOnATargetThatCannotBeReplaced) {
@@ -100,7 +121,7 @@ TEST(WriteAtomicTest, GivesUpOnATargetThatCannotBeReplaced) {
   const auto waited = std::chrono::steady_clock::now() - start;
 
   EXPECT_EQ(status.message(), "could not rename " + dir.file(".plan.json.tmp") + " to " + target +
-                                  ": Is a directory (os error 21)");
+                                  ": " + os_error_text(testing::kFolderAsFile));
   EXPECT_EQ(disk.renames, 5);
   EXPECT_EQ(disk.sleeps, (std::vector<int>{20, 40, 60, 80, 100}));
   EXPECT_GE(waited, std::chrono::milliseconds(300));
@@ -132,7 +153,7 @@ TEST(WriteAtomicTest, FailsToCreateInAMissingFolder) {
   testing::TempDir dir;
   const std::string target = dir.file("missing/plan.json");
   EXPECT_EQ(write_atomic(target, "x").message(),
-            "could not create " + dir.file("missing/.plan.json.tmp") + ": No such file or directory (os error 2)");
+            "could not create " + dir.file("missing/.plan.json.tmp") + ": " + os_error_text(testing::kNoSuchFolder));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
 }
 
@@ -148,9 +169,10 @@ TEST(WriteAtomicTest, WritesABareFileNameIntoTheCurrentDirectory) {
   EXPECT_FALSE(std::filesystem::exists(dir.file(".bare.json.tmp")));
 }
 
+#ifndef _WIN32
 // A disk that fills up half-way: the save runs in a child process whose
 // files may not grow past a few bytes, with the signal for that ignored so
-// that the write fails instead of killing it.
+// that the write fails instead of killing it. Windows has no such limit.
 TEST(WriteAtomicTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
   testing::TempDir dir;
   const std::string target = dir.file("plan.json");
@@ -179,11 +201,12 @@ TEST(WriteAtomicTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
   ASSERT_TRUE(WIFEXITED(wait_status));
 
   const std::string tmp = dir.file(".plan.json.tmp");
-  EXPECT_EQ(message, "could not write " + tmp + ": File too large (os error 27)");
+  EXPECT_EQ(message, "could not write " + tmp + ": " + os_error_text(EFBIG));
   EXPECT_EQ(testing::read_file(target), "old plan");
   ASSERT_TRUE(std::filesystem::exists(tmp));
   EXPECT_EQ(testing::read_file(tmp), std::string(100, 'n'));
 }
+#endif
 
 }  // namespace
 }  // namespace quorvel

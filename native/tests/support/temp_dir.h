@@ -1,11 +1,10 @@
 #ifndef QUORVEL_TESTS_SUPPORT_TEMP_DIR_H_
 #define QUORVEL_TESTS_SUPPORT_TEMP_DIR_H_
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -14,13 +13,26 @@
 namespace quorvel::testing {
 
 // A fresh directory under the system's temporary folder, removed with its
-// contents at the end of the test.
+// contents at the end of the test. Its path is written with "/" on every
+// system (Windows takes it too), so that expected texts are written one way;
+// backslashed paths are the path tables' business.
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    // create_directory answers false for a name that exists, so two tests
+    // that draw the same name never share a folder.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::filesystem::path candidate = base / ("quorvel-test-" + std::to_string(random() % 1000000000));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) {
+        path_ = candidate.generic_string();
+        return;
+      }
+    }
+    ADD_FAILURE() << "could not create a temporary folder in " << base.string();
   }
   ~TempDir() {
     std::error_code ignored;

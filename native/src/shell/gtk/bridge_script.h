@@ -1,19 +1,29 @@
 #ifndef QUORVEL_SHELL_GTK_BRIDGE_SCRIPT_H_
 #define QUORVEL_SHELL_GTK_BRIDGE_SCRIPT_H_
 
+#include <string>
+#include <string_view>
+
 namespace quorvel::shell {
 
-// Injected at document start into the top frame of the app's own page. The
-// answer comes back as the JSON text {"ok":…} or {"err":"…"}, parsed here, so
-// nothing the native side sends is ever run as code.
-inline constexpr char kBridgeScript[] = R"JS((() => {
+// Injected at document start into the top frame of the app's own page. Each
+// call posts {key, request}: the key lives only in this closure, so a call
+// that carries it comes from this frame. The answer comes back as the JSON
+// text {"ok":…} or {"err":"…"}, parsed here, so nothing the native side sends
+// is ever run as code.
+inline std::string bridge_script(std::string_view key) {
+  return std::string(R"JS((() => {
   if (window.top !== window || location.protocol !== 'quorvel:' || location.host !== 'localhost') return;
+  const key = ')JS") + std::string(key) + R"JS(';
   const channel = window.webkit.messageHandlers.quorvel;
   const post = channel.postMessage.bind(channel);
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
   const internals = Object.freeze({
     invoke(cmd, args) {
-      return post(JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args })).then((text) => {
-        const reply = JSON.parse(text);
+      const request = stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
+      return post({ key, request }).then((text) => {
+        const reply = parse(text);
         if (Object.prototype.hasOwnProperty.call(reply, 'err')) throw reply.err;
         return reply.ok;
       });
@@ -21,6 +31,7 @@ inline constexpr char kBridgeScript[] = R"JS((() => {
   });
   Object.defineProperty(window, '__QUORVEL_INTERNALS__', { value: internals });
 })();)JS";
+}
 
 }  // namespace quorvel::shell
 

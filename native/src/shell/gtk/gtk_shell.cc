@@ -3,58 +3,39 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "lib/router.h"
-#include "lib/setup.h"
+#include "lib/app_page.h"
+#include "lib/page_calls.h"
 #include "shell/gtk/bridge_script.h"
-#include "shell/gtk/dialogs.h"
+#include "shell/gtk/gtk_dialogs.h"
 #include "shell/shell.h"
 
 namespace quorvel::shell {
 namespace {
 
-constexpr char kScheme[] = "quorvel";
-constexpr char kOrigin[] = "quorvel://localhost";
 constexpr char kHandlerName[] = "quorvel";
 constexpr int kIconSize = 32;
 constexpr double kPrintMarginMm = 16;
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-// The app's own page: the custom scheme with our host, nothing else.
-bool is_app_uri(const char* uri) {
-  if (uri == nullptr) return false;
-  const std::string_view u(uri);
-  const std::string_view origin(kOrigin);
-  return starts_with(u, origin) && (u.size() == origin.size() || u[origin.size()] == '/');
-}
-
-bool is_web_address(const char* uri) {
-  if (uri == nullptr) return false;
-  const std::string_view u(uri);
-  return starts_with(u, "http://") || starts_with(u, "https://") || starts_with(u, "mailto:");
-}
-
-// Answers through the script message's reply, once.
-class ScriptReply : public Responder {
+// Carries an answer's text back through the script message's reply.
+class ScriptReply {
  public:
   ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
       : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
-  ~ScriptReply() override {
+  ~ScriptReply() {
     webkit_script_message_reply_unref(reply_);
     g_object_unref(context_);
   }
   ScriptReply(const ScriptReply&) = delete;
   ScriptReply& operator=(const ScriptReply&) = delete;
 
-  void send(const Answer& answer) override {
-    if (sent_) return;  // one answer per call, whatever the caller does
-    sent_ = true;
-    const std::string text = answer_envelope(answer);
+  void send(const std::string& text) {
     JSCValue* value = jsc_value_new_string(context_, text.c_str());
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
@@ -63,7 +44,6 @@ class ScriptReply : public Responder {
  private:
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
-  bool sent_ = false;
 };
 
 class GtkShell;
@@ -110,7 +90,7 @@ class GtkShellWindow : public Window {
   bool devtools_open_ = false;
 };
 
-class GtkShell : public Application {
+class GtkShell : public DesktopShell {
  public:
   explicit GtkShell(ShellConfig config) : config_(std::move(config)) {}
 
@@ -129,19 +109,40 @@ class GtkShell : public Application {
 
   DialogFacility& dialogs() override { return dialogs_; }
 
+  void post(std::function<void()> task) override {
+    // An idle source, never run at once: tasks keep the order they were queued in.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer task) {
+          (*static_cast<std::function<void()>*>(task))();
+          return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(task)), +[](gpointer task) { delete static_cast<std::function<void()>*>(task); });
+  }
+
   Result<int> run() override {
     auto created = create_window();
-    if (!created.ok()) return Result<int>::error(failed_to_setup(created.message()));
+    if (!created.ok()) return Result<int>::error(created.message());
     if (setup_) {
       Status status = setup_();
       if (!status.ok()) {
         gtk_widget_destroy(window_->widget());
-        return Result<int>::error(failed_to_setup(setup_hook_error(status.message())));
+        return Result<int>::error(status.message());
       }
     }
     setup_done_ = true;
     gtk_main();
+    if (failure_) return Result<int>::error(*failure_);
     return 0;
+  }
+
+  void end_with_failure(std::string text) override {
+    failure_ = std::move(text);
+    if (window_ != nullptr) {
+      gtk_widget_destroy(window_->widget());  // quits the loop
+    } else {
+      gtk_main_quit();
+    }
   }
 
  private:
@@ -155,22 +156,29 @@ class GtkShell : public Application {
     context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    webkit_web_context_register_uri_scheme(context_, kScheme, &GtkShell::serve_file, this, nullptr);
+    webkit_web_context_register_uri_scheme(context_, kAppScheme, &GtkShell::serve_file, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
-    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
     if (config_.allow_automation) {
       webkit_web_context_set_automation_allowed(context_, TRUE);
       g_signal_connect(context_, "automation-started", G_CALLBACK(&GtkShell::on_automation_started), this);
     }
 
     content_manager_ = webkit_user_content_manager_new();
-    const char* allow[] = {"quorvel://localhost/*", nullptr};
+    const std::string pattern = app_address("*");
+    const char* allow[] = {pattern.c_str(), nullptr};
     WebKitUserScript* script =
-        webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(bridge_script(bridge_key_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
     webkit_user_content_manager_add_script(content_manager_, script);
     webkit_user_script_unref(script);
+    if (!config_.test_script.empty()) {
+      script = webkit_user_script_new(config_.test_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+      webkit_user_content_manager_add_script(content_manager_, script);
+      webkit_user_script_unref(script);
+    }
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_, kHandlerName,
                                                                                nullptr)) {
       return Status::error("the page's message channel could not be registered");
@@ -212,7 +220,7 @@ class GtkShell : public Application {
                      }),
                      this);
 
-    webkit_web_view_load_uri(view, (std::string(kOrigin) + "/" + config_.window.page).c_str());
+    webkit_web_view_load_uri(view, app_address(config_.window.page).c_str());
     gtk_widget_show_all(window);
     return Status();
   }
@@ -222,7 +230,7 @@ class GtkShell : public Application {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     const char* path = webkit_uri_scheme_request_get_path(request);
     const PackagedFile* file = nullptr;
-    if (is_app_uri(uri) && path != nullptr) {
+    if (uri != nullptr && is_app_address(uri) && path != nullptr) {
       file = shell->config_.files.find(std::string_view(path) == "/" || *path == '\0' ? "/index.html" : path);
     }
     GInputStream* stream;
@@ -242,6 +250,7 @@ class GtkShell : public Application {
     }
     // The type goes into the headers too, where the page's fetch() reads it.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_replace(headers, "Content-Security-Policy", kContentSecurityPolicy);
     soup_message_headers_replace(headers, "Content-Type", file != nullptr ? std::string(file->content_type).c_str()
                                                                           : "text/plain");
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
@@ -250,23 +259,31 @@ class GtkShell : public Application {
     g_object_unref(stream);
   }
 
+  // The text of a property of a posted object, or none.
+  static std::optional<std::string> text_property(JSCValue* object, const char* name) {
+    if (!jsc_value_is_object(object)) return std::nullopt;
+    JSCValue* property = jsc_value_object_get_property(object, name);
+    std::optional<std::string> text;
+    if (jsc_value_is_string(property)) {
+      gchar* chars = jsc_value_to_string(property);
+      text = std::string(chars);
+      g_free(chars);
+    }
+    g_object_unref(property);
+    return text;
+  }
+
   static gboolean on_page_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self) {
     auto* shell = static_cast<GtkShell*>(self);
-    auto responder = std::make_unique<ScriptReply>(reply, jsc_value_get_context(value));
+    auto responder = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
+    Deliver deliver = [responder](std::string text) { responder->send(text); };
     GtkShellWindow* window = shell->window_.get();
-    if (window == nullptr || !is_app_uri(webkit_web_view_get_uri(window->view()))) {
-      responder->send(Answer::failure("calls are accepted only from the app's own page"));
-      return TRUE;
-    }
-    if (!jsc_value_is_string(value) || !shell->handler_) {
-      responder->send(Answer::failure("invalid request: expected the JSON text of {cmd, args}"));
-      return TRUE;
-    }
-    gchar* text = jsc_value_to_string(value);
-    const std::string request(text);
-    g_free(text);
-    shell->handler_(*window, request, std::move(responder));
+    if (window == nullptr || !shell->handler_) return TRUE;  // being torn down
+    const char* address = webkit_web_view_get_uri(window->view());
+    // The bridge's key is known only to the bridge, which runs in the app page's main frame alone.
+    const CallSource source{address != nullptr ? address : "", text_property(value, "key") == shell->bridge_key_};
+    shell->handler_(*window, source, text_property(value, "request"), std::move(deliver));
     return TRUE;
   }
 
@@ -277,14 +294,16 @@ class GtkShell : public Application {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_uri(uri)) {
+    const std::string page = app_address(shell->config_.window.page);
+    const Navigation navigation =
+        decide_navigation(uri != nullptr ? uri : "", page, webkit_navigation_action_is_user_gesture(action));
+    // No second window ever opens: a link that asks for one is decided like any other.
+    if (navigation == Navigation::kLoad && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
       webkit_policy_decision_use(decision);
       return TRUE;
     }
-    // The window never leaves the app's page: a link the user follows to the
-    // web opens in the browser, and anything else (a dropped file, a page's
-    // own redirect) is ignored.
-    if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action) && !shell->config_.allow_automation) {
+    // Under automation nothing is handed to a browser: the tests follow links where none is at hand.
+    if (navigation == Navigation::kOpenOutside && !shell->config_.allow_automation) {
       GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
       gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri, GDK_CURRENT_TIME, nullptr);
     }
@@ -325,17 +344,19 @@ class GtkShell : public Application {
   GtkDialogs dialogs_;
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
+  const std::string bridge_key_ = new_bridge_key();
   std::unique_ptr<GtkShellWindow> window_;
   bool setup_done_ = false;
+  std::optional<std::string> failure_;
 };
 
 }  // namespace
 
-Result<std::unique_ptr<Application>> create_application(ShellConfig config) {
+Result<std::unique_ptr<DesktopShell>> create_shell(ShellConfig config) {
   if (!gtk_init_check(nullptr, nullptr)) {
-    return Result<std::unique_ptr<Application>>::error("cannot open the display");
+    return Result<std::unique_ptr<DesktopShell>>::error("cannot open the display");
   }
-  return std::unique_ptr<Application>(std::make_unique<GtkShell>(std::move(config)));
+  return std::unique_ptr<DesktopShell>(std::make_unique<GtkShell>(std::move(config)));
 }
 
 }  // namespace quorvel::shell

@@ -1,5 +1,5 @@
-#ifndef QUORVEL_SHELL_GTK_DIALOGS_H_
-#define QUORVEL_SHELL_GTK_DIALOGS_H_
+#ifndef QUORVEL_SHELL_GTK_GTK_DIALOGS_H_
+#define QUORVEL_SHELL_GTK_GTK_DIALOGS_H_
 
 #include <gtk/gtk.h>
 
@@ -25,4 +25,4 @@ class GtkDialogs : public DialogFacility {
 
 }  // namespace quorvel::shell
 
-#endif  // QUORVEL_SHELL_GTK_DIALOGS_H_
+#endif  // QUORVEL_SHELL_GTK_GTK_DIALOGS_H_

@@ -1,4 +1,4 @@
-#include "shell/gtk/dialogs.h"
+#include "shell/gtk/gtk_dialogs.h"
 
 #include <optional>
 #include <string>

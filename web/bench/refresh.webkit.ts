@@ -1,0 +1,163 @@
+// Edits in the real window: quorvel-automation driven through WebKitWebDriver,
+// each edit through the page's own handlers (as a click would start it), from
+// the call to the next animation frame after the state is replaced. Also the
+// longest stretch the program's event loop was busy during each edit, and the
+// resident memory of the program and its web processes after loading and
+// after 50 renames. Not part of the test run: after `make build`, under a display,
+//   xvfb-run -a -s "-screen 0 1280x1024x24" npm run bench:window
+// QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation;
+// QUORVEL_BENCH_SIZES (1000,10000), QUORVEL_BENCH_SNAPSHOTS (20) and QUORVEL_BENCH_ROUNDS (15) narrow a run.
+import { execFileSync } from 'node:child_process'
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join, resolve } from 'node:path'
+import { it } from 'vitest'
+import { seedPlan, writePlan } from '../e2e/workspace'
+
+process.env.QUORVEL_AUTOMATION_BIN ??= resolve(__dirname, '../../build/tests/quorvel-automation')
+// @ts-expect-error: the shell tests' plain-JavaScript support module has no types
+const { Driver, until } = await import('../../native/tests/shell/webdriver_support.mjs')
+
+const ROUNDS = Number(process.env.QUORVEL_BENCH_ROUNDS ?? 15)
+const WARM_UP = 2
+const SIZES = (process.env.QUORVEL_BENCH_SIZES ?? '1000,10000').split(',').map(Number)
+const SNAPSHOTS = Number(process.env.QUORVEL_BENCH_SNAPSHOTS ?? 20)
+
+const monotonicMs = () => Number(process.hrtime.bigint()) / 1e6
+
+function median(xs: number[]): number {
+  const s = [...xs].sort((a, b) => a - b)
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2
+}
+
+interface Memory {
+  total: number
+  parts: Record<string, number>
+}
+
+// Resident memory in MiB of `pid` and every process below it, in all and by process name.
+function treeRssMiB(pid: number): Memory {
+  const children = new Map<number, number[]>()
+  const rss = new Map<number, number>()
+  const names = new Map<number, string>()
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue
+    try {
+      const status = readFileSync(`/proc/${name}/status`, 'utf8')
+      const ppid = Number(/^PPid:\s+(\d+)/m.exec(status)?.[1])
+      rss.set(Number(name), Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0))
+      names.set(Number(name), /^Name:\s+(\S+)/m.exec(status)?.[1] ?? '?')
+      children.set(ppid, [...(children.get(ppid) ?? []), Number(name)])
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const memory: Memory = { total: 0, parts: {} }
+  const todo = [pid]
+  while (todo.length) {
+    const p = todo.pop()!
+    const mib = (rss.get(p) ?? 0) / 1024
+    memory.total += mib
+    const n = names.get(p) ?? '?'
+    memory.parts[n] = (memory.parts[n] ?? 0) + mib
+    todo.push(...(children.get(p) ?? []))
+  }
+  return memory
+}
+
+async function settledRss(pid: number): Promise<Memory> {
+  await new Promise((r) => setTimeout(r, 3000))
+  return treeRssMiB(pid)
+}
+
+// The longest busy stretch of the event loop that ended within [from, to].
+function longestBlock(probeFile: string, from: number, to: number): number {
+  let longest = 0
+  for (const line of readFileSync(probeFile, 'utf8').split('\n')) {
+    const [end, gap] = line.split(' ').map(Number)
+    if (end >= from && end <= to + 5) longest = Math.max(longest, gap)
+  }
+  return longest
+}
+
+const EDITS = ['rename', 'add a child', 'reschedule', 'take a snapshot'] as const
+type Edit = (typeof EDITS)[number]
+
+interface Session {
+  command(method: string, path: string, body?: unknown): Promise<any>
+  script(source: string, args?: unknown[]): Promise<any>
+  close(): Promise<unknown>
+}
+
+// Each edit as the view's event would start it; no eval, which the page's policy forbids.
+function edit(session: Session, kind: Edit, round: number, n: number): Promise<{ ok: boolean; ms: number; error?: string }> {
+  return session.command('POST', '/execute/async', {
+    script: `const [kind, round, n, done] = arguments;
+      const ws = window.__quorvelWorkspace;
+      const start = performance.now();
+      const run = kind === 'rename' ? ws.tree.rename(n, 'Renamed ' + round)
+        : kind === 'add a child' ? ws.tree.addChild(1, 'Child ' + round)
+        : kind === 'reschedule' ? ws.timeline.reschedule(n, round % 2 ? '2026-05-04' : '2026-05-05')
+        : ws.saveSnapshot();
+      run.then(async (ok) => {
+        await new Promise(requestAnimationFrame);
+        done({ ok, ms: performance.now() - start });
+      }, (e) => done({ ok: false, error: String(e) }));`,
+    args: [kind, round, n],
+  })
+}
+
+const fmt = (x: number) => x.toFixed(0).padStart(5)
+const parts = (m: Memory) =>
+  Object.entries(m.parts)
+    .map(([n, v]) => `${n} ${v.toFixed(0)}`)
+    .join(', ')
+
+for (const count of SIZES) {
+  it(`edits on ${count} nodes with ${SNAPSHOTS} snapshots in the real window`, async () => {
+    const base = mkdtempSync(join(tmpdir(), 'quorvel-window-bench-'))
+    writePlan(join(base, 'data', 'com.quorvel.app'), seedPlan(count, SNAPSHOTS, '# Bench plan'))
+    const probe = join(base, 'probe.txt')
+    process.env.QUORVEL_TEST_SCRIPT = 'window.__QUORVEL_E2E__ = true'
+    process.env.QUORVEL_LOOP_PROBE = probe
+    const driver = new Driver(base)
+    await driver.start()
+    try {
+      const session: Session = await driver.newSession()
+      await session.command('POST', '/timeouts', { script: 600_000 })
+      await until('the plan', () =>
+        session.script('const ws = window.__quorvelWorkspace; return !!ws && !ws.loading.value && ws.nodes.value.length > 0'),
+      )
+      const pid = Number(execFileSync('pgrep', ['-P', String(driver.process.pid)], { encoding: 'utf8' }).split('\n')[0])
+      const loaded = await settledRss(pid)
+      for (let i = 0; i < 50; i++) await edit(session, 'rename', 1000 + i, count)
+      const edited = await settledRss(pid)
+      console.log(
+        `${count} nodes x ${SNAPSHOTS} snapshots: memory ${loaded.total.toFixed(0)} MiB after load (${parts(loaded)}), ` +
+          `${edited.total.toFixed(0)} MiB after 50 renames (${parts(edited)}), x${(edited.total / loaded.total).toFixed(2)}`,
+      )
+      for (const kind of ROUNDS > 0 ? EDITS : []) {
+        const times: number[] = []
+        const blocks: number[] = []
+        for (let round = 0; round < ROUNDS + WARM_UP; round++) {
+          const from = monotonicMs()
+          const r = await edit(session, kind, round, count)
+          const to = monotonicMs()
+          if (!r.ok) throw new Error(`${kind} failed: ${r.error}`)
+          if (round < WARM_UP) continue
+          times.push(r.ms)
+          blocks.push(longestBlock(probe, from, to))
+        }
+        console.log(
+          `${String(count).padStart(6)}  ${kind.padEnd(16)} median ${fmt(median(times))} ms ` +
+            `(${fmt(Math.min(...times))} to ${fmt(Math.max(...times))}), longest loop block median ` +
+            `${fmt(median(blocks))} ms, worst ${fmt(Math.max(...blocks))} ms`,
+        )
+      }
+      await session.close()
+    } finally {
+      await driver.stop()
+      rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
+    }
+  }, 1_800_000)
+}
