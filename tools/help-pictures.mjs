@@ -1,0 +1,163 @@
+#!/usr/bin/env node
+// Re-makes the help's three pictures as screenshots of the built program: a fixture plan
+// written by the headless runner, the program on a 1000 × 650 virtual display with its window
+// filling it, the views switched through WebDriver, the screen taken and written by ImageMagick
+// as 8-bit RGB. The pictures are committed; run this after `make build` when the views change:
+//   node tools/help-pictures.mjs [build-dir]
+import { execFileSync, spawn } from 'node:child_process'
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { dirname, join, resolve } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { startRunner } from './headless_runner.mjs'
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..')
+const build = resolve(process.argv[2] ?? join(root, 'build'))
+const outDir = join(root, 'web', 'public', 'help', 'en', 'images')
+const kWidth = 1000
+const kHeight = 650
+
+const base = mkdtempSync(join(tmpdir(), 'quorvel-pictures-'))
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
+
+// A display of its own, numbered by the server.
+async function startDisplay() {
+  const server = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${kWidth}x${kHeight}x24`, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  })
+  const number = await new Promise((resolveNumber, reject) => {
+    server.stdout.once('data', (chunk) => resolveNumber(chunk.toString().trim()))
+    server.once('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)))
+  })
+  return { server, display: `:${number}` }
+}
+
+// Monday of the current week, so the fixture's work sits around today's line.
+function weekStart() {
+  const now = new Date()
+  const day = new Date(Date.UTC(now.getFullYear(), now.getMonth(), now.getDate()))
+  day.setUTCDate(day.getUTCDate() - ((day.getUTCDay() + 6) % 7))
+  return day
+}
+const dayText = (offset) => {
+  const d = weekStart()
+  d.setUTCDate(d.getUTCDate() + offset)
+  return d.toISOString().slice(0, 10)
+}
+
+// Three areas with up to two levels under them (few enough rows to fit the window), three tiers, five placed tasks, two roles: `backend`,
+// held by Dana, on two overlapping siblings that warn; `frontend`, held by nobody, all of it in
+// the first week.
+async function writeFixture(dataHome) {
+  const runner = startRunner(join(build, 'bin', 'quorvel-cmd'), dataHome)
+  const { call } = runner
+  const ids = new Map()
+  const add = async (title, parent, fields = {}) => {
+    const node = await call('create_node', { parentId: parent ? ids.get(parent) : null, title })
+    ids.set(title, node.id)
+    if (Object.keys(fields).length > 0) {
+      await call('update_node', {
+        id: node.id,
+        title,
+        roles: fields.roles ?? [],
+        guesstimateDays: fields.days ?? null,
+        note: null,
+        placedAt: fields.at ?? null,
+      })
+    }
+  }
+  await call('set_tiers', {
+    tiers: [
+      { name: 'Area', short: '', note: '' },
+      { name: 'Feature', short: '', note: '' },
+      { name: 'Task', short: '', note: '' },
+    ],
+  })
+  await add('Backend')
+  await add('API layer', 'Backend')
+  await add('Endpoints', 'API layer', { days: 6, roles: ['backend'], at: dayText(3) })
+  await add('Validation', 'API layer', { days: 2, roles: ['backend'], at: dayText(4) })
+  await add('Frontend')
+  await add('Tree UI', 'Frontend')
+  await add('Outline rows', 'Tree UI', { days: 3, roles: ['frontend'], at: dayText(0) })
+  await add('Bars', 'Tree UI', { days: 2, roles: ['frontend'], at: dayText(3) })
+  await add('Infra')
+  await add('CI pipeline', 'Infra', { days: 1.5, at: dayText(8) })
+  await call('create_milestone', { title: 'Beta', date: dayText(9) })
+  const dana = await call('create_person', { name: 'Dana' })
+  // Her days off in the fifth week give the workload chart its five weeks.
+  const away = { from: dayText(29), to: dayText(31) }
+  await call('update_person', { id: dana.id, name: 'Dana', roles: ['backend'], blocks: [away] })
+  await call('set_plan_note', { note: '# Planner app\n\nA small example plan.' })
+  await runner.end()
+}
+
+// The view paints a while after its elements exist, and a screen of one colour is a window
+// that has not painted yet: take the screen until it shows something, then once it has settled.
+async function shoot(name) {
+  const raw = join(base, `${name}.raw.png`)
+  const grab = () => execFileSync('import', ['-display', process.env.DISPLAY, '-window', 'root', raw])
+  await until(`a painted ${name}`, async () => {
+    await sleep(500)
+    grab()
+    return Number(execFileSync('identify', ['-format', '%k', raw], { encoding: 'utf8' })) > 16
+  })
+  await sleep(1500)
+  grab()
+  execFileSync('convert', [raw, '-strip', '-alpha', 'off', '-depth', '8', '-define', 'png:color-type=2', join(outDir, name)])
+  console.log(`wrote ${join(outDir, name)}`)
+}
+
+const { server, display } = await startDisplay()
+process.env.DISPLAY = display
+process.env.QUORVEL_AUTOMATION_BIN = join(build, 'tests', 'quorvel-automation')
+const { Driver, until } = await import('../native/tests/shell/webdriver_support.mjs')
+const driver = new Driver(base)
+try {
+  await writeFixture(join(base, 'data'))
+  mkdirSync(outDir, { recursive: true })
+  await driver.start()
+  const session = await driver.newSession()
+  const window = await until('the window', async () =>
+    execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'quorvel-automation'], { encoding: 'utf8' })
+      .trim()
+      .split('\n')[0],
+  )
+  execFileSync('xdotool', ['windowmove', '--sync', window, '0', '0', 'windowsize', '--sync', window, `${kWidth}`, `${kHeight}`])
+  const click = (selector, text) =>
+    session.script(
+      `const el = [...document.querySelectorAll(arguments[0])].find((e) => arguments[1] === null || e.textContent.trim() === arguments[1])
+       if (!el) return false
+       el.click()
+       return true`,
+      [selector, text ?? null],
+    )
+  const shown = (selector) => until(selector, () => session.script('return document.querySelector(arguments[0]) !== null', [selector]))
+
+  await shown('.tree-pane .node-row')
+  await session.script('document.activeElement?.blur()')
+  await shoot('tree-overview.png')
+
+  // The calendar gets the detail pane's width, for about three weeks of days.
+  const detailToggle = '.workspace > .splitter .splitter-handle'
+  await click('.view-switcher button', 'Timeline')
+  await shown('.milestone-flag')
+  await click(detailToggle)
+  await shoot('timeline-milestone.png')
+
+  // The detail pane back, dragged to its narrowest, leaves the chart room for another week.
+  await click('.view-switcher button', 'Person-fit')
+  await shown('.role-section')
+  await click(detailToggle)
+  const [x, y] = await session.script(`const r = document.querySelector('.workspace > .splitter').getBoundingClientRect()
+    return [Math.round(r.left + r.width / 2), Math.round(r.top + 40)]`)
+  execFileSync('xdotool', ['mousemove', '--sync', `${x}`, `${y}`, 'mousedown', '1', 'mousemove', '--sync', `${x + 50}`, `${y}`,
+    'mousemove', '--sync', `${x + 120}`, `${y}`, 'mouseup', '1', 'mousemove', '--sync', '5', `${kHeight - 5}`])
+  await click('.detail-tabs .tab', 'Selected')
+  await shoot('person-fit-chart.png')
+  await session.close()
+} finally {
+  await driver.stop()
+  server.kill('SIGTERM')
+  rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
+}
