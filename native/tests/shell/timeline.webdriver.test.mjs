@@ -107,9 +107,12 @@ describe('the timeline in the real window', { skip: !binary && 'QUORVEL_AUTOMATI
       })
       assert.match(placed, /^\d{4}-\d{2}-\d{2}$/)
       // Day 4 of the range, wherever today puts the range.
-      const bar = await session.script(`
-        const bar = [...document.querySelectorAll('.bar')].find((b) => b.textContent.includes('Unplaced'))
-        return bar ? bar.style.left : null`)
+      // plan.json is written before the page has read the plan back.
+      const bar = await until('the bar drawn', () =>
+        session.script(`
+          const bar = [...document.querySelectorAll('.bar')].find((b) => b.textContent.includes('Unplaced'))
+          return bar ? bar.style.left : undefined`),
+      )
       assert.equal(bar, `${4 * 30 + 3}px`)
 
       // Dropped on a text field instead, the line types nothing into it and sends nothing.
