@@ -3,6 +3,7 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
+import { PRINT_DEFAULTS } from '../src/main/plan/print'
 import type { PrintSettings, StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
 import { calls, clearCalls, launchWorkspace, seedPlan, writePlan } from './workspace'
@@ -16,23 +17,7 @@ afterEach(async () => {
   app = null
 })
 
-const DEFAULTS: PrintSettings = {
-  rows: 'all',
-  layout: 'indent',
-  density: 'normal',
-  tier: 'code',
-  days: 'rollup',
-  page_per_phase: false,
-  roles: true,
-  dates: true,
-  notes: true,
-  ticks: false,
-  milestones: true,
-  plan_note: true,
-  part: null,
-  stage: null,
-  who: null,
-}
+const DEFAULTS = PRINT_DEFAULTS
 
 function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
   return { id, parent_id: parent, order, title: `Node ${id}`, roles: [], guesstimate_days: null, note: null, placed_at: null, ...fields }

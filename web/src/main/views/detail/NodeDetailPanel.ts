@@ -36,3 +36,10 @@ export function parseGuesstimate(text: string | number | null | undefined): numb
   const n = Number(text)
   return Number.isNaN(n) ? null : n
 }
+
+// A note's editor opens with the caret after its last character.
+export function focusAtEnd(area: HTMLTextAreaElement | null): void {
+  if (!area) return
+  area.focus()
+  area.setSelectionRange(area.value.length, area.value.length)
+}
