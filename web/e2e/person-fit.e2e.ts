@@ -6,7 +6,7 @@ import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, launchWorkspace, writePlan } from './workspace'
+import { calls, clearCalls, idle, launchWorkspace, writePlan } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -79,9 +79,11 @@ async function changes(page: Page) {
   return (await calls(page)).filter((c) => !c.cmd.startsWith('list_') && !c.cmd.startsWith('get_'))
 }
 
-// Waits until the runs the page started have read the plan back.
+// Waits until the runs the page started have read the plan back: the last read answered, not only sent.
 async function settled(page: Page, count: number) {
-  await expect.poll(async () => (await calls(page)).filter((c) => c.cmd === 'get_print_settings').length).toBe(count)
+  const poll = { timeout: 10_000 }
+  await expect.poll(async () => (await calls(page)).filter((c) => c.cmd === 'get_print_settings').length, poll).toBe(count)
+  await expect.poll(() => idle(page), poll).toBe(true)
 }
 
 const card = (page: Page, name: string) =>

@@ -26,6 +26,7 @@ function recorder(failing: Record<string, string>): string {
 window.__QUORVEL_E2E__ = true
 window.__calls = []
 window.__answered = []
+window.__pending = 0
 window.__failing = ${JSON.stringify(failing)}
 {
   const real = window.__QUORVEL_INTERNALS__
@@ -33,7 +34,11 @@ window.__failing = ${JSON.stringify(failing)}
     invoke(cmd, args) {
       window.__calls.push({ cmd, args })
       const answer = cmd in window.__failing ? Promise.reject(window.__failing[cmd]) : real.invoke(cmd, args)
-      const done = () => window.__answered.push(cmd)
+      window.__pending += 1
+      const done = () => {
+        window.__pending -= 1
+        window.__answered.push(cmd)
+      }
       answer.then(done, done)
       return answer
     },
@@ -59,6 +64,10 @@ export const clearCalls = (page: Page): Promise<void> =>
   page.evaluate(() => {
     ;(window as unknown as { __calls: RecordedCall[] }).__calls.length = 0
   })
+
+// Whether every call the page has made so far has been answered.
+export const idle = (page: Page): Promise<boolean> =>
+  page.evaluate(() => (window as unknown as { __pending: number }).__pending === 0)
 
 // The commands answered so far, in the order their answers arrived.
 export const answered = (page: Page): Promise<string[]> =>
