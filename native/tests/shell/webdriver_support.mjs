@@ -3,7 +3,7 @@
 // Needs a display: run under xvfb-run (make test-window).
 import assert from 'node:assert/strict'
 import { execFileSync, spawn } from 'node:child_process'
-import { mkdtempSync, rmSync } from 'node:fs'
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
@@ -77,7 +77,14 @@ export class Driver {
     })
     assert.ok(reply.value?.sessionId, JSON.stringify(reply))
     const session = new Session(this, reply.value.sessionId)
-    await until('the page', async () => (await session.script('return document.readyState')) === 'complete')
+    // The first document may still be the blank one the view starts with.
+    await until(
+      'the page',
+      async () => (await session.script('return location.origin + "|" + document.readyState')) === 'quorvel://localhost|complete',
+    )
+    // The program and the browser processes it started: a session ends only
+    // once they have, so the next program never meets their open stores.
+    session.processes = descendants(this.process.pid)
     return session
   }
 }
@@ -115,10 +122,43 @@ export function windowNames() {
     .split('\n')
 }
 
+// Live processes below `pid`, read from /proc (a zombie counts as ended).
+function descendants(pid) {
+  const children = new Map()
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue
+    const fields = processStat(name)
+    if (!fields || fields.state === 'Z') continue
+    if (!children.has(fields.ppid)) children.set(fields.ppid, [])
+    children.get(fields.ppid).push(name)
+  }
+  const found = []
+  const queue = [String(pid)]
+  while (queue.length > 0) {
+    for (const child of children.get(queue.shift()) ?? []) {
+      found.push(child)
+      queue.push(child)
+    }
+  }
+  return found
+}
+
+function processStat(pid) {
+  try {
+    // The name in parentheses may hold spaces: read past its closing one.
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8')
+    const [state, ppid] = stat.slice(stat.lastIndexOf(')') + 2).split(' ')
+    return { state, ppid }
+  } catch {
+    return null
+  }
+}
+
 export class Session {
   constructor(driver, id) {
     this.driver = driver
     this.id = id
+    this.processes = []
   }
 
   async command(method, path, body) {
@@ -145,8 +185,15 @@ export class Session {
     return this.command('GET', '/url')
   }
 
-  close() {
-    return this.driver.http('DELETE', `/session/${this.id}`)
+  async close() {
+    const reply = await this.driver.http('DELETE', `/session/${this.id}`)
+    await until('the program to end', async () =>
+      this.processes.every((pid) => {
+        const stat = processStat(pid)
+        return stat === null || stat.state === 'Z'
+      }),
+    )
+    return reply
   }
 }
 
