@@ -3,7 +3,7 @@ import * as api from '../api/commands'
 import { createEditQueue } from '../editQueue'
 import { keepUnchanged, keepUnchangedRecords } from '../keepUnchanged'
 import { createPendingEdits } from '../pendingEdits'
-import { findConflicts } from '../plan/conflicts'
+import { createConflictFinder } from '../plan/conflicts'
 import { collectRoles, computeRollups } from '../plan/sums'
 import type { Milestone, PageNode, PageSnapshot, Person, PrintSettings, Tier } from '../plan/types'
 import { createPlanReader, createRunner, emptyPlanState, type PlanRead } from '../runner'
@@ -29,6 +29,7 @@ export function usePlanState() {
 
   const rollups = computed(() => computeRollups(nodes.value))
   const roleSuggestions = computed(() => collectRoles(nodes.value))
+  const findConflicts = createConflictFinder()
   const conflicts = computed(() => findConflicts(nodes.value, rollups.value, respectWeekends.value))
 
   const edits = createPendingEdits()

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { PageNode } from './types'
-import { findConflicts } from './conflicts'
+import { createConflictFinder, findConflicts } from './conflicts'
 import { addDays, daysBetween, formatDate, parseDate, spanDays } from './calendar'
 import { computeRollups, effectiveDays } from './sums'
 import { node, day, deepFreeze } from '../testing/plans'
@@ -80,6 +80,42 @@ describe('findConflicts', () => {
         nodes.push(dev(id, parentId, placedAt, pick([null, 0, 0.5, 1, 2, 3.5, 7]), roles))
       }
       for (const weekends of [false, true]) expect(conflicts(nodes, weekends)).toEqual(everyPair(nodes, weekends))
+    }
+  })
+})
+
+describe('createConflictFinder', () => {
+  it('agrees with a fresh search after every kind of edit, unchanged nodes kept as the same objects', () => {
+    const leaf = (id: number, parentId: number, placedAt: string | null, days: number | null) =>
+      node(id, parentId, { roles: ['dev'], placedAt, guesstimateDays: days })
+    // Parents 1 and 2 are siblings measured by their rollups; 3 to 8 are their
+    // children; 10 and 11 overlap only when weekends are counted.
+    let nodes: PageNode[] = [
+      node(1, null, { roles: ['dev'], placedAt: '2024-06-03' }),
+      node(2, null, { roles: ['dev'], placedAt: '2024-06-10' }),
+      leaf(3, 1, '2024-06-03', 2), leaf(4, 1, '2024-06-06', 1),
+      leaf(5, 2, '2024-06-10', 1), leaf(6, 2, '2024-06-12', 1),
+      leaf(7, 1, null, 1), leaf(8, 2, '2024-06-11', 1),
+      node(9, null), leaf(10, 9, '2024-06-06', 3), leaf(11, 9, '2024-06-09', 1),
+    ]
+    const edit = (id: number, change: Partial<PageNode>) => (list: PageNode[]) =>
+      list.map((n) => (n.id === id ? { ...n, ...change } : n))
+    const edits: [string, (list: PageNode[]) => PageNode[], boolean][] = [
+      ['nothing', (list) => list, false],
+      ['a child grows, so its parent spans into its sibling', edit(3, { guesstimateDays: 9 }), false],
+      ['a child placed into its siblings', edit(7, { placedAt: '2024-06-04' }), false],
+      ['a child loses its role', edit(4, { roles: [] }), false],
+      ['a child moves to the other parent', edit(4, { parentId: 2, roles: ['dev'] }), false],
+      ['weekends counted', (list) => list, true],
+      ['a node removed', (list) => list.filter((n) => n.id !== 8), true],
+      ['weekends not counted again', (list) => list, false],
+    ]
+    const find = createConflictFinder()
+    const sorted = (set: Set<number>) => [...set].sort((a, b) => a - b)
+    for (const [name, change, weekends] of edits) {
+      nodes = change(nodes)
+      const rollups = computeRollups(nodes)
+      expect(sorted(find(nodes, rollups, weekends)), name).toEqual(sorted(findConflicts(nodes, rollups, weekends)))
     }
   })
 })

@@ -2,7 +2,7 @@ import { daysBetween, spanDays } from './calendar'
 import type { Nodes } from './planIndex'
 import { effectiveDaysOf } from './sums'
 import { placedDay } from './treeWalks'
-import type { Rollups } from './types'
+import type { PageNode, Rollups } from './types'
 
 interface Interval {
   id: number
@@ -10,42 +10,85 @@ interface Interval {
   end: number // one past the last day
 }
 
-// Siblings that need a common role on overlapping days. Two nodes conflict
-// exactly when their half-open day intervals overlap; rather than compare
-// every pair of a sibling group, each role's intervals are sorted by start and
-// a node is marked when an earlier one ends after it starts or the next one
-// starts before it ends.
-export function findConflicts(nodes: Nodes, rollups: Rollups, respectWeekends: boolean): Set<number> {
-  const daysOf = effectiveDaysOf(nodes, rollups)
-  const groups = new Map<number | null, Map<string, Interval[]>>()
+// The nodes that need a role, by parent, in list order: only siblings can conflict.
+function siblingGroups(nodes: Nodes): Map<number | null, PageNode[]> {
+  const groups = new Map<number | null, PageNode[]>()
   for (const node of nodes) {
     if (node.roles.length === 0) continue
-    const start = placedDay(node)
-    if (start === null) continue
-    const first = daysBetween(0, start)
-    const interval = { id: node.id, first, end: first + spanDays(daysOf(node), start, respectWeekends) }
     const key = node.parentId ?? null
-    let byRole = groups.get(key)
-    if (!byRole) groups.set(key, (byRole = new Map()))
+    const group = groups.get(key)
+    if (group) group.push(node)
+    else groups.set(key, [node])
+  }
+  return groups
+}
+
+// Two nodes conflict exactly when their half-open day intervals overlap;
+// rather than compare every pair, each role's intervals are sorted by start
+// and a node is marked when an earlier one ends after it starts or the next
+// one starts before it ends.
+function groupConflicts(group: readonly PageNode[], days: readonly (number | null)[], respectWeekends: boolean): number[] {
+  const byRole = new Map<string, Interval[]>()
+  group.forEach((node, i) => {
+    const start = placedDay(node)
+    if (start === null) return
+    const first = daysBetween(0, start)
+    const interval = { id: node.id, first, end: first + spanDays(days[i], start, respectWeekends) }
     for (const role of new Set(node.roles)) {
       const list = byRole.get(role)
       if (list) list.push(interval)
       else byRole.set(role, [interval])
     }
-  }
-  const conflicts = new Set<number>()
-  for (const byRole of groups.values()) {
-    for (const list of byRole.values()) {
-      if (list.length < 2) continue
-      list.sort((a, b) => a.first - b.first)
-      let latestEnd = -Infinity
-      for (let i = 0; i < list.length; i++) {
-        const interval = list[i]
-        const next = list[i + 1]
-        if (interval.first < latestEnd || (next && next.first < interval.end)) conflicts.add(interval.id)
-        latestEnd = Math.max(latestEnd, interval.end)
-      }
+  })
+  const conflicting: number[] = []
+  for (const list of byRole.values()) {
+    if (list.length < 2) continue
+    list.sort((a, b) => a.first - b.first)
+    let latestEnd = -Infinity
+    for (let i = 0; i < list.length; i++) {
+      const interval = list[i]
+      const next = list[i + 1]
+      if (interval.first < latestEnd || (next && next.first < interval.end)) conflicting.push(interval.id)
+      latestEnd = Math.max(latestEnd, interval.end)
     }
   }
-  return conflicts
+  return conflicting
+}
+
+// Siblings that need a common role on overlapping days.
+export function findConflicts(nodes: Nodes, rollups: Rollups, respectWeekends: boolean): Set<number> {
+  return createConflictFinder()(nodes, rollups, respectWeekends)
+}
+
+interface GroupMemo {
+  group: PageNode[]
+  days: (number | null)[]
+  conflicting: number[]
+}
+
+const sameGroup = (memo: GroupMemo, group: readonly PageNode[], days: readonly (number | null)[]) =>
+  memo.group.length === group.length &&
+  memo.group.every((node, i) => node === group[i] && Object.is(memo.days[i], days[i]))
+
+// `findConflicts` for the successive reads of one plan: a sibling group whose
+// nodes are the very objects of the last call, measured by the same days,
+// keeps its answer, so an edit sorts again only the groups it touched.
+export function createConflictFinder(): (nodes: Nodes, rollups: Rollups, respectWeekends: boolean) => Set<number> {
+  let memos = new Map<number | null, GroupMemo>()
+  let memoWeekends: boolean | null = null
+  return (nodes, rollups, respectWeekends) => {
+    const previous = respectWeekends === memoWeekends ? memos : new Map<number | null, GroupMemo>()
+    memoWeekends = respectWeekends
+    memos = new Map()
+    const daysOf = effectiveDaysOf(nodes, rollups)
+    const conflicts = new Set<number>()
+    for (const [parent, group] of siblingGroups(nodes)) {
+      const days = group.map(daysOf)
+      const held = previous.get(parent)
+      const memo = held && sameGroup(held, group, days) ? held : { group, days, conflicting: groupConflicts(group, days, respectWeekends) }
+      memos.set(parent, memo)
+      for (const id of memo.conflicting) conflicts.add(id)
+    }
+    return conflicts
+  }
 }
