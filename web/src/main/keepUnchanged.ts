@@ -27,27 +27,43 @@ export function sameData(a: unknown, b: unknown): boolean {
 // The list held when nothing changed; otherwise the fresh list in its own
 // order, each record that equals a held one of the same id taken from the
 // held list. Ids may repeat in a hand-edited plan: each held record is used
-// at most once, in list order, so no object appears twice.
-export function keepUnchangedRecords<T extends { id: number }>(held: readonly T[], fresh: T[]): readonly T[] {
+// at most once, in list order, so no object appears twice. `same` may be a
+// faster test for records of one known shape.
+export function keepUnchangedRecords<T extends { id: number }>(
+  held: readonly T[],
+  fresh: T[],
+  same: (a: T, b: T) => boolean = sameData,
+): readonly T[] {
+  // Most reads list the records in the held order: those are matched by
+  // position, and the index by id is built only from the first record that
+  // is not, over the held records not used yet.
+  let matched = 0
+  while (matched < fresh.length && matched < held.length) {
+    const candidate = held[matched]
+    if (candidate.id !== fresh[matched].id || !same(candidate, fresh[matched])) break
+    matched += 1
+  }
+  if (matched === fresh.length && matched === held.length) return held
   const byId = new Map<number, T[]>()
-  for (const record of held) {
-    const same = byId.get(record.id)
-    if (same) same.push(record)
+  for (let i = matched; i < held.length; i++) {
+    const record = held[i]
+    const twins = byId.get(record.id)
+    if (twins) twins.push(record)
     else byId.set(record.id, [record])
   }
-  let unchanged = held.length === fresh.length
-  const result = fresh.map((record, i) => {
+  const result = held.slice(0, matched)
+  for (let i = matched; i < fresh.length; i++) {
+    const record = fresh[i]
     const candidates = byId.get(record.id)
     const candidate = candidates?.[0]
-    if (candidate !== undefined && sameData(candidate, record)) {
+    if (candidate !== undefined && same(candidate, record)) {
       candidates!.shift()
-      if (held[i] !== candidate) unchanged = false
-      return candidate
+      result.push(candidate)
+    } else {
+      result.push(record)
     }
-    unchanged = false
-    return record
-  })
-  return unchanged ? held : result
+  }
+  return result
 }
 
 // The value held when the fresh one equals it.

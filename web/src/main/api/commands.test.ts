@@ -50,6 +50,16 @@ describe('mappings', () => {
     })
   })
 
+  it('tells page nodes apart by every field of the page form', () => {
+    const held = api.toPageNode(storedNode)
+    expect(api.samePageNode(held, api.toPageNode(structuredClone(storedNode)))).toBe(true)
+    const other: Record<string, unknown> = { id: 5, parentId: 1, order: 1, title: 'R', guesstimateDays: null, note: '', placedAt: null }
+    for (const key of Object.keys(held) as (keyof typeof held)[]) {
+      const changed = key === 'roles' ? [['qa'], ['dev', 'qa'], []] : [other[key]]
+      for (const value of changed) expect(api.samePageNode(held, { ...held, [key]: value }), `${key} ${JSON.stringify(value)}`).toBe(false)
+    }
+  })
+
   it('maps a snapshot and leaves its data as answered', () => {
     const data = {
       nodes: [{ ...storedNode, parent_id: 1 }],

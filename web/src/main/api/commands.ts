@@ -44,6 +44,22 @@ export function toPageNode(n: StoredNode): PageNode {
   }
 }
 
+// Equality of two page nodes, field by field: a plan read compares every
+// node with the one held, and the generic comparison costs a key list per object.
+export function samePageNode(a: PageNode, b: PageNode): boolean {
+  return (
+    a.id === b.id &&
+    a.parentId === b.parentId &&
+    a.order === b.order &&
+    a.title === b.title &&
+    a.guesstimateDays === b.guesstimateDays &&
+    a.note === b.note &&
+    a.placedAt === b.placedAt &&
+    a.roles.length === b.roles.length &&
+    a.roles.every((role, i) => role === b.roles[i])
+  )
+}
+
 // The data stays as answered: the history compares it with its own mapping.
 export function toPageSnapshot(s: StoredSnapshot): PageSnapshot {
   return { id: s.id, takenAt: s.taken_at, label: s.label ?? null, data: s.data }

@@ -37,7 +37,7 @@ export function usePlanState() {
 
   // One step, and records that did not change keep their objects.
   function apply(read: PlanRead): void {
-    nodes.value = keepUnchangedRecords(nodes.value, read.nodes)
+    nodes.value = keepUnchangedRecords(nodes.value, read.nodes, api.samePageNode)
     milestones.value = keepUnchangedRecords(milestones.value, read.milestones)
     people.value = keepUnchangedRecords(people.value, read.people)
     if (read.snapshots) snapshots.value = keepUnchangedRecords(snapshots.value, read.snapshots)
