@@ -59,4 +59,39 @@ describe('PlanTree', () => {
     expect(updated.sort()).toStrictEqual(['N6', 'Renamed'])
     wrapper.unmount()
   })
+
+  it('shows the rollups, children and conflict marks of each re-read plan', async () => {
+    const props = (list: PageNode[]) => {
+      const rollups = computeRollups(list)
+      return { nodes: list, rollups, conflicts: findConflicts(list, rollups, false), tiers: [], people: [], loading: false }
+    }
+    const wrapper = mount(PlanTree, { props: props(plan()), global: { plugins: [i18n], provide: { selectedId: ref(null) } } })
+    // Each row as "title rollup", with "!" for a conflict mark and "+" for a row with children.
+    const rows = () =>
+      wrapper.findAll('.node-row').map((row) => {
+        const mark = row.find('.conflict-badge').exists() ? ' !' : ''
+        const parent = row.find('.chevron.leaf').exists() ? '' : ' +'
+        return `${row.find('.node-title').text()} ${row.find('.rollup').text()}${parent}${mark}`
+      })
+    const edit = (list: PageNode[], id: number, change: Partial<PageNode>) =>
+      list.map((n) => (n.id === id ? { ...n, ...change } : n))
+    let nodes = plan()
+    const cases: [string, (list: PageNode[]) => PageNode[], string[]][] = [
+      ['a leaf estimate', (list) => edit(list, 3, { guesstimateDays: 10 }), ['N1 Σ 19d +', 'N2 Σ 13d +', 'N3 Σ 10d']],
+      ['its siblings removed', (list) => list.filter((n) => n.id !== 4 && n.id !== 3), ['N1 Σ 8d +', 'N2 Σ 2d +', 'N5 Σ 2d']],
+      ['the last child removed', (list) => list.filter((n) => n.id !== 5), ['N1 Σ 8d +', 'N2 Σ 2d', 'N6 Σ 3d +']],
+      [
+        'two siblings needing one role on one day',
+        (list) => edit(edit(list, 7, { roles: ['dev'], placedAt: '2024-06-03' }), 8, { roles: ['dev'], placedAt: '2024-06-03' }),
+        ['N1 Σ 8d +', 'N2 Σ 2d', 'N6 Σ 3d +', 'N7 Σ 1d !', 'N8 Σ 2d !'],
+      ],
+    ]
+    for (const [name, change, want] of cases) {
+      nodes = change(nodes)
+      await wrapper.setProps(props(nodes))
+      await nextTick()
+      expect(rows().slice(0, want.length), name).toStrictEqual(want)
+    }
+    wrapper.unmount()
+  })
 })
