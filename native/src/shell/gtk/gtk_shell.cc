@@ -225,6 +225,10 @@ class GtkShell : public DesktopShell {
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The page paints its own background; until its first frame is painted the
+    // window's shows through, not a white one that flashes before a dark page.
+    const GdkRGBA transparent = {0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &transparent);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
     g_signal_connect(view, "print", G_CALLBACK(&GtkShell::on_print), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(&GtkShell::on_create), nullptr);
