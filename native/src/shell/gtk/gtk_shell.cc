@@ -46,6 +46,28 @@ class ScriptReply {
   JSCContext* context_;
 };
 
+// Whether the machine has a GPU that Mesa can render on: a DRM render node.
+bool has_render_node() {
+  GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const char* name = g_dir_read_name(dir)) {
+    if (g_str_has_prefix(name, "renderD")) found = true;
+  }
+  g_dir_close(dir);
+  return found;
+}
+
+// Without a GPU, WebKit's default of painting through GL runs on Mesa's
+// software rasteriser, which first compiles every shader the page's first
+// frame needs: seconds before anything shows. WebKit's CPU painter shows the
+// same page as fast as a bare one. Read by the web processes, which inherit
+// the environment, so this must run before the first one starts; a choice
+// already in the environment stands.
+void paint_on_cpu_without_gpu() {
+  if (!has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+}
+
 class GtkShell;
 
 class GtkShellWindow : public Window {
@@ -147,6 +169,7 @@ class GtkShell : public DesktopShell {
 
  private:
   Status create_window() {
+    paint_on_cpu_without_gpu();
     WebKitWebsiteDataManager* data =
         config_.storage_dir.empty()
             ? webkit_website_data_manager_new_ephemeral()
@@ -202,6 +225,10 @@ class GtkShell : public DesktopShell {
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The page paints its own background; until its first frame is painted the
+    // window's shows through, not a white one that flashes before a dark page.
+    const GdkRGBA transparent = {0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &transparent);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
     g_signal_connect(view, "print", G_CALLBACK(&GtkShell::on_print), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(&GtkShell::on_create), nullptr);
