@@ -4,25 +4,25 @@
 // copy of one parsed element; the host element has no other children, so the
 // renderer never touches it.
 import type { Directive } from 'vue'
+import { ICONS } from '../../components/icons'
+
+function svg(strokeWidth: number, paths: string): string {
+  return `<svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="${strokeWidth}" aria-hidden="true">${paths}</svg>`
+}
 
 const SOURCES = {
-  chevron:
-    '<svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="3" aria-hidden="true">' +
-    '<path d="M8 5l8 7-8 7"></path></svg>',
-  note:
-    '<svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.2" aria-hidden="true">' +
-    '<path d="M5 4h11l3 3v13H5z" stroke-linejoin="round"></path>' +
-    '<path d="M8 10h8M8 14h6" stroke-linecap="round"></path></svg>',
-  conflict:
-    '<svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.4" aria-hidden="true">' +
-    '<path d="M12 3.5 22 20H2z" stroke-linejoin="round"></path>' +
-    '<path d="M12 10v4.5M12 17.5v.01" stroke-linecap="round"></path></svg>',
-  add:
-    '<svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.4" aria-hidden="true">' +
-    '<path d="M12 5v14M5 12h14"></path></svg>',
-  delete:
-    '<svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.4" aria-hidden="true">' +
-    '<path d="M6 6l12 12M18 6L6 18"></path></svg>',
+  chevron: svg(3, `<path d="${ICONS.chevron}"></path>`),
+  note: svg(
+    2.2,
+    `<path d="${ICONS.noteSheet}" stroke-linejoin="round"></path><path d="${ICONS.noteLines}" stroke-linecap="round"></path>`,
+  ),
+  conflict: svg(
+    2.4,
+    `<path d="${ICONS.warningTriangle}" stroke-linejoin="round"></path>` +
+      `<path d="${ICONS.warningMark}" stroke-linecap="round"></path>`,
+  ),
+  add: svg(2.4, `<path d="${ICONS.add}"></path>`),
+  delete: svg(2.4, `<path d="${ICONS.delete}"></path>`),
 }
 
 export type RowIcon = keyof typeof SOURCES

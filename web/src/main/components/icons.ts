@@ -1,4 +1,4 @@
-// Path data of the timeline's line icons, on a 24 × 24 grid.
+// Path data of the views' line icons, on a 24 × 24 grid.
 export const ICONS = {
   expandAll: 'M4 9V4h5M20 9V4h-5M4 15v5h5M20 15v5h-5',
   collapseAll: 'M9 4v5H4M15 4v5h5M9 20v-5H4M15 20v-5h5',
@@ -10,6 +10,9 @@ export const ICONS = {
   addMilestone: 'M12 3l9 9-9 9-9-9z',
   diamond: 'M8 1l7 7-7 7-7-7z',
   delete: 'M6 6l12 12M18 6L6 18',
+  add: 'M12 5v14M5 12h14',
+  noteSheet: 'M5 4h11l3 3v13H5z',
+  noteLines: 'M8 10h8M8 14h6',
   warningTriangle: 'M12 3.5 22 20H2z',
   warningMark: 'M12 10v4.5M12 17.5v.01',
 } as const
