@@ -8,7 +8,7 @@
 // QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation;
 // QUORVEL_BENCH_SIZES (1000,10000), QUORVEL_BENCH_SNAPSHOTS (20) and QUORVEL_BENCH_ROUNDS (15) narrow a run.
 import { execFileSync } from 'node:child_process'
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs'
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, resolve } from 'node:path'
 import { it } from 'vitest'
@@ -16,7 +16,7 @@ import { seedPlan, writePlan } from '../e2e/workspace'
 
 process.env.QUORVEL_AUTOMATION_BIN ??= resolve(__dirname, '../../build/tests/quorvel-automation')
 // @ts-expect-error: the shell tests' plain-JavaScript support module has no types
-const { Driver, until } = await import('../../native/tests/shell/webdriver_support.mjs')
+const { Driver, descendants, until } = await import('../../native/tests/shell/webdriver_support.mjs')
 
 const ROUNDS = Number(process.env.QUORVEL_BENCH_ROUNDS ?? 15)
 const WARM_UP = 2
@@ -37,30 +37,17 @@ interface Memory {
 
 // Resident memory in MiB of `pid` and every process below it, in all and by process name.
 function treeRssMiB(pid: number): Memory {
-  const children = new Map<number, number[]>()
-  const rss = new Map<number, number>()
-  const names = new Map<number, string>()
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue
+  const memory: Memory = { total: 0, parts: {} }
+  for (const p of [String(pid), ...descendants(pid)]) {
     try {
-      const status = readFileSync(`/proc/${name}/status`, 'utf8')
-      const ppid = Number(/^PPid:\s+(\d+)/m.exec(status)?.[1])
-      rss.set(Number(name), Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0))
-      names.set(Number(name), /^Name:\s+(\S+)/m.exec(status)?.[1] ?? '?')
-      children.set(ppid, [...(children.get(ppid) ?? []), Number(name)])
+      const status = readFileSync(`/proc/${p}/status`, 'utf8')
+      const mib = Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0) / 1024
+      const n = /^Name:\s+(\S+)/m.exec(status)?.[1] ?? '?'
+      memory.total += mib
+      memory.parts[n] = (memory.parts[n] ?? 0) + mib
     } catch {
       // gone meanwhile
     }
-  }
-  const memory: Memory = { total: 0, parts: {} }
-  const todo = [pid]
-  while (todo.length) {
-    const p = todo.pop()!
-    const mib = (rss.get(p) ?? 0) / 1024
-    memory.total += mib
-    const n = names.get(p) ?? '?'
-    memory.parts[n] = (memory.parts[n] ?? 0) + mib
-    todo.push(...(children.get(p) ?? []))
   }
   return memory
 }

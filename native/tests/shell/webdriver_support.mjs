@@ -123,7 +123,7 @@ export function windowNames() {
 }
 
 // Live processes below `pid`, read from /proc (a zombie counts as ended).
-function descendants(pid) {
+export function descendants(pid) {
   const children = new Map()
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue
