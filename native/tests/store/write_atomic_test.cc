@@ -1,6 +1,7 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -140,6 +141,24 @@ TEST(WriteAtomicTest, ReplacesTheWholeFile) {
   EXPECT_EQ(testing::read_file(target), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
+
+#ifndef _WIN32
+// The file being replaced is held until its blocks are freed; holding it must
+// neither read it nor wait for it.
+TEST(WriteAtomicTest, ReplacesWhatEverStandsAtTheTarget) {
+  testing::TempDir dir;
+  const std::string pipe = dir.file("pipe.json");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string unreadable = dir.file("unreadable.json");
+  testing::write_file(unreadable, "old");
+  ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
+  for (const std::string& target : {pipe, unreadable}) {
+    ASSERT_TRUE(write_atomic(target, "new").ok()) << target;
+    EXPECT_TRUE(std::filesystem::is_regular_file(target)) << target;
+    EXPECT_EQ(testing::read_file(target), "new") << target;
+  }
+}
+#endif
 
 TEST(WriteAtomicTest, ReusesALeftoverTemporaryFile) {
   testing::TempDir dir;
