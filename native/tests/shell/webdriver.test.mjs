@@ -260,6 +260,10 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
       const created = await second.invoke('create_node', { parentId: null, title: 'Build' })
       assert.equal(created.ok?.title, 'Build')
       assert.equal(JSON.parse(readFileSync(plan, 'utf8')).nodes[0].title, 'Build')
+      // Text beyond ASCII, a character outside the basic plane and an escaped NUL survive both ways.
+      const note = 'План — ✓ é 𝄞 \u0000 end'
+      assert.deepEqual(await second.invoke('set_plan_note', { note }), { ok: note })
+      assert.deepEqual(await second.invoke('get_plan_note'), { ok: note })
     } finally {
       await second.close()
     }
