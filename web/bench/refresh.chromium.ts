@@ -1,6 +1,7 @@
 // From a change command to the redrawn page, on large plans, in headless
 // Chromium against the real dispatcher. Not part of the test run:
-// `npm run bench:page` after `make build`. Prints the medians.
+// `npm run bench:page` after `make build`. Prints the medians: the rename in
+// detail, then adding a child and rescheduling.
 import { mkdtempSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
@@ -26,7 +27,7 @@ function median(xs: number[]): number {
 }
 
 for (const count of [1_000, 10_000]) {
-  it(`rename on ${count} nodes with 20 snapshots`, async () => {
+  it(`edits on ${count} nodes with 20 snapshots`, async () => {
     const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-bench-')), 'com.quorvel.app')
     writePlan(dataDir, seedPlan(count, 20, '# Bench plan'))
     const app = await launchWorkspace({ dataDir })
@@ -103,6 +104,22 @@ for (const count of [1_000, 10_000]) {
           `(${median(samples.map((s) => s.applied)).toFixed(1)} ms to the state replaced and derived values computed), ` +
           `${ROUNDS} rounds`,
       )
+      // The other edits the window benchmark times, raised as their views would.
+      for (const kind of ['add a child', 'reschedule'] as const) {
+        const times: number[] = []
+        for (let round = 0; round < ROUNDS + 2; round++) {
+          const ms = await app.page.evaluate(async ({ kind, round, id }) => {
+            const ws = (window as unknown as { __quorvelWorkspace: Hook }).__quorvelWorkspace
+            const start = performance.now()
+            if (kind === 'add a child') await ws.raise('tree.addChild', 1, `Child ${round}`)
+            else await ws.raise('timeline.reschedule', id, round % 2 ? '2026-05-04' : '2026-05-05')
+            await new Promise(requestAnimationFrame)
+            return performance.now() - start
+          }, { kind, round, id: count })
+          if (round >= 2) times.push(ms)
+        }
+        console.log(`${count} nodes, 20 snapshots: ${kind} median ${median(times).toFixed(1)} ms to the next frame, ${ROUNDS} rounds`)
+      }
     } finally {
       await app.close()
     }

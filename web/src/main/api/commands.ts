@@ -3,6 +3,7 @@
 // something different from an explicit "none".
 import { invoke } from './invoke'
 import { appMeta } from '../appMeta'
+import { sameRoles } from '../plan/nodeChanges'
 import type {
   AppInfo,
   DateRange,
@@ -55,8 +56,7 @@ export function samePageNode(a: PageNode, b: PageNode): boolean {
     a.guesstimateDays === b.guesstimateDays &&
     a.note === b.note &&
     a.placedAt === b.placedAt &&
-    a.roles.length === b.roles.length &&
-    a.roles.every((role, i) => role === b.roles[i])
+    sameRoles(a.roles, b.roles)
   )
 }
 

@@ -4,7 +4,7 @@ import { createEditQueue } from '../editQueue'
 import { keepUnchanged, keepUnchangedRecords } from '../keepUnchanged'
 import { createPendingEdits } from '../pendingEdits'
 import { createConflictFinder } from '../plan/conflicts'
-import { collectRoles, computeRollups } from '../plan/sums'
+import { collectRoles, createRollupsKeeper } from '../plan/sums'
 import type { Milestone, PageNode, PageSnapshot, Person, PrintSettings, Tier } from '../plan/types'
 import { createPlanReader, createRunner, emptyPlanState, type PlanRead } from '../runner'
 import type { NodeChange } from '../views/detail/NodeDetailPanel'
@@ -27,7 +27,8 @@ export function usePlanState() {
   const error = ref<string | null>(null)
   const loading = ref(true)
 
-  const rollups = computed(() => computeRollups(nodes.value))
+  const keepRollups = createRollupsKeeper()
+  const rollups = computed(() => keepRollups(nodes.value))
   const roleSuggestions = computed(() => collectRoles(nodes.value))
   const findConflicts = createConflictFinder()
   const conflicts = computed(() => findConflicts(nodes.value, rollups.value, respectWeekends.value))

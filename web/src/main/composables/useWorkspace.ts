@@ -32,7 +32,11 @@ export function useWorkspace() {
   const { nodes } = plan
   const { view, selectedId, detailTab, fitSelection } = layout
 
-  const selectedNode = computed(() => nodes.value.find((n) => n.id === selectedId.value) ?? null)
+  const selectedNode = computed(() => {
+    const id = selectedId.value
+    // Nothing selected is the common case and needs no pass over the plan.
+    return id === null ? null : (nodes.value.find((n) => n.id === id) ?? null)
+  })
   const hasChildren = computed(() => {
     const node = selectedNode.value
     return node !== null && nodes.value.some((n) => n.parentId === node.id)

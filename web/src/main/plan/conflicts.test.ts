@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { PageNode } from './types'
 import { createConflictFinder, findConflicts } from './conflicts'
 import { addDays, daysBetween, formatDate, parseDate, spanDays } from './calendar'
-import { computeRollups, effectiveDays } from './sums'
+import { computeRollups, createRollupsKeeper, effectiveDays } from './sums'
 import { node, day, deepFreeze } from '../testing/plans'
 
 describe('findConflicts', () => {
@@ -106,16 +106,23 @@ describe('createConflictFinder', () => {
       ['a child placed into its siblings', edit(7, { placedAt: '2024-06-04' }), false],
       ['a child loses its role', edit(4, { roles: [] }), false],
       ['a child moves to the other parent', edit(4, { parentId: 2, roles: ['dev'] }), false],
+      ['a child renamed', edit(5, { title: 'five' }), false],
+      ['a child placed over its sibling', edit(6, { placedAt: '2024-06-10' }), false],
+      ['a child without roles placed', edit(4, { roles: [], placedAt: '2024-06-11' }), false],
+      ['that child placed again', edit(4, { placedAt: '2024-06-12' }), false],
+      ['a child takes a role again', edit(4, { roles: ['dev'] }), false],
+      ['a child shrinks', edit(10, { guesstimateDays: 1 }), false],
       ['weekends counted', (list) => list, true],
       ['a node removed', (list) => list.filter((n) => n.id !== 8), true],
       ['weekends not counted again', (list) => list, false],
     ]
     const find = createConflictFinder()
-    const sorted = (set: Set<number>) => [...set].sort((a, b) => a - b)
+    // The rollups as the Workspace keeps them, the same map while no sum changed.
+    const keepRollups = createRollupsKeeper()
     for (const [name, change, weekends] of edits) {
       nodes = change(nodes)
-      const rollups = computeRollups(nodes)
-      expect(sorted(find(nodes, rollups, weekends)), name).toEqual(sorted(findConflicts(nodes, rollups, weekends)))
+      const rollups = keepRollups(nodes)
+      expect([...find(nodes, rollups, weekends)], name).toEqual([...findConflicts(nodes, computeRollups(nodes), weekends)])
     }
   })
 })

@@ -1,5 +1,6 @@
 import { daysBetween, spanDays } from './calendar'
 import type { Nodes } from './planIndex'
+import { sameRoles, replacedPositions } from './nodeChanges'
 import { effectiveDaysOf } from './sums'
 import { placedDay } from './treeWalks'
 import type { PageNode, Rollups } from './types'
@@ -70,25 +71,90 @@ const sameGroup = (memo: GroupMemo, group: readonly PageNode[], days: readonly (
   memo.group.length === group.length &&
   memo.group.every((node, i) => node === group[i] && Object.is(memo.days[i], days[i]))
 
+// What may differ between two reads while the sibling groups stay the ones
+// the memos were built from, each in its place.
+const samePlace = (a: PageNode, b: PageNode) => a.id === b.id && a.parentId === b.parentId
+
+// Everything a conflict search reads of a node, when the rollups are the same.
+const sameConflictInputs = (a: PageNode, b: PageNode) =>
+  samePlace(a, b) && a.guesstimateDays === b.guesstimateDays && a.placedAt === b.placedAt && sameRoles(a.roles, b.roles)
+
 // `findConflicts` for the successive reads of one plan: a sibling group whose
 // nodes are the very objects of the last call, measured by the same days,
-// keeps its answer, so an edit sorts again only the groups it touched.
+// keeps its answer, so an edit sorts again only the groups it touched. When
+// the rollups are the very map of the last call and no node changed its id
+// or parent, only the groups of the replaced nodes are looked at, and the
+// last answer is handed out again when none of them changed what a search reads.
 export function createConflictFinder(): (nodes: Nodes, rollups: Rollups, respectWeekends: boolean) => Set<number> {
   let memos = new Map<number | null, GroupMemo>()
   let memoWeekends: boolean | null = null
-  return (nodes, rollups, respectWeekends) => {
+  let heldNodes: Nodes = []
+  let heldRollups: Rollups | null = null
+  let answer = new Set<number>()
+
+  const collect = () => {
+    const conflicts = new Set<number>()
+    for (const memo of memos.values()) for (const id of memo.conflicting) conflicts.add(id)
+    return conflicts
+  }
+
+  // The memos with the groups of `parents` searched again, their members
+  // being the ones of the last call.
+  const redoGroups = (nodes: Nodes, rollups: Rollups, parents: Set<number | null>) => {
+    const groups = new Map<number | null, PageNode[]>()
+    for (const parent of parents) groups.set(parent, [])
+    for (const node of nodes) {
+      if (node.roles.length === 0) continue
+      groups.get(node.parentId ?? null)?.push(node)
+    }
+    const daysOf = effectiveDaysOf(nodes, rollups)
+    const next = new Map(memos)
+    for (const [parent, group] of groups) {
+      if (group.length === 0) continue
+      const days = group.map(daysOf)
+      if (!sameGroup(next.get(parent)!, group, days)) {
+        next.set(parent, { group, days, conflicting: groupConflicts(group, days, memoWeekends as boolean) })
+      }
+    }
+    memos = next
+  }
+
+  const searchAll = (nodes: Nodes, rollups: Rollups, respectWeekends: boolean) => {
     const previous = respectWeekends === memoWeekends ? memos : new Map<number | null, GroupMemo>()
     memoWeekends = respectWeekends
     memos = new Map()
     const daysOf = effectiveDaysOf(nodes, rollups)
-    const conflicts = new Set<number>()
     for (const [parent, group] of siblingGroups(nodes)) {
       const days = group.map(daysOf)
       const held = previous.get(parent)
       const memo = held && sameGroup(held, group, days) ? held : { group, days, conflicting: groupConflicts(group, days, respectWeekends) }
       memos.set(parent, memo)
-      for (const id of memo.conflicting) conflicts.add(id)
     }
-    return conflicts
+  }
+
+  return (nodes, rollups, respectWeekends) => {
+    const was = heldNodes
+    const sameMeasure = rollups === heldRollups && respectWeekends === memoWeekends
+    const replaced = sameMeasure ? replacedPositions(was, nodes, samePlace) : null
+    heldNodes = nodes
+    heldRollups = rollups
+    if (replaced !== null) {
+      const touched = new Set<number | null>()
+      // A node that gains or loses every role joins or leaves a group, which
+      // may move the groups' order: the whole search is done again.
+      let regroup = false
+      for (const i of replaced) {
+        if (sameConflictInputs(was[i], nodes[i])) continue
+        touched.add(nodes[i].parentId ?? null)
+        regroup ||= (was[i].roles.length === 0) !== (nodes[i].roles.length === 0)
+      }
+      if (touched.size === 0) return answer
+      if (!regroup) {
+        redoGroups(nodes, rollups, touched)
+        return (answer = collect())
+      }
+    }
+    searchAll(nodes, rollups, respectWeekends)
+    return (answer = collect())
   }
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import type { Person } from './types'
-import { collectRoles, computeRollups, effectiveDays, effectiveDaysOf, leafTasksForRoles, personTotals, roleTotals } from './sums'
+import type { PageNode, Person } from './types'
+import { collectRoles, computeRollups, createRollupsKeeper, effectiveDays, effectiveDaysOf, leafTasksForRoles, personTotals, roleTotals } from './sums'
 import { spanDays } from './calendar'
 import { node, day, ids, deepFreeze, smallTree } from '../testing/plans'
 
@@ -61,6 +61,34 @@ describe('rollups and effective days', () => {
         guesstimateDays: n.id,
       }))
       expect([...computeRollups(nodes).values()]).toEqual([4 + 5 + 3, 3, 4 + 5, 5, 4, 6])
+    }
+  })
+
+  it('keeps the last rollups exactly while no edit changes what they sum', () => {
+    const edit = (id: number, change: Partial<PageNode>) => (list: PageNode[]) =>
+      list.map((n) => (n.id === id ? { ...n, ...change } : n))
+    // Whether the keeper may hand out the last map again.
+    const edits: [string, (list: PageNode[]) => PageNode[], boolean][] = [
+      ['nothing', (list) => list, true],
+      ['a title', edit(4, { title: 'Four' }), true],
+      ['roles, a note and a placement', edit(2, { roles: ['qa'], note: 'n', placedAt: '2024-06-03' }), true],
+      ['a leaf’s guesstimate', edit(4, { guesstimateDays: 7 }), false],
+      ['a parent’s dormant guesstimate', edit(2, { guesstimateDays: 1 }), false],
+      ['a sibling order', edit(5, { order: -1 }), false],
+      ['a move', edit(3, { parentId: 2 }), false],
+      ['a node removed', (list) => list.filter((n) => n.id !== 5), false],
+      ['a node added', (list) => [...list, node(9, 4, { guesstimateDays: 2 })], false],
+      ['two nodes swapped in the list', (list) => [list[1], list[0], ...list.slice(2)], false],
+    ]
+    const keep = createRollupsKeeper()
+    let nodes: PageNode[] = smallTree().map((n) => ({ ...n, guesstimateDays: n.id }))
+    let last = keep(nodes)
+    for (const [name, change, kept] of edits) {
+      nodes = change(nodes)
+      const rollups = keep(nodes)
+      expect([...rollups], name).toEqual([...computeRollups(nodes)])
+      expect(rollups === last, name).toBe(kept)
+      last = rollups
     }
   })
 

@@ -1,5 +1,6 @@
 // Rollups and totals of guesstimated days.
 
+import { replacedPositions } from './nodeChanges'
 import { compareCodeUnits, indexPlan, nodesById, parentIds, type Nodes } from './planIndex'
 import { titlePathIn } from './treeWalks'
 import type { LeafTask, PageNode, Person, Rollups } from './types'
@@ -67,6 +68,23 @@ export function computeRollups(nodes: Nodes): Rollups {
     rollups.set(nodes[i].id, hasValue[slot] ? value[slot] : null)
   }
   return rollups
+}
+
+// Everything computeRollups reads of a node.
+const sameSumInputs = (a: PageNode, b: PageNode) =>
+  a.id === b.id && a.parentId === b.parentId && a.order === b.order && a.guesstimateDays === b.guesstimateDays
+
+// `computeRollups` for the successive reads of one plan: a read that changed
+// no node's id, parent, order or guesstimate keeps the last answer, the very
+// same map, so what depends on it has nothing to redo after a rename.
+export function createRollupsKeeper(): (nodes: Nodes) => Rollups {
+  let held: Nodes | null = null
+  let rollups: Rollups = new Map()
+  return (nodes) => {
+    if (held === null || replacedPositions(held, nodes, sameSumInputs) === null) rollups = computeRollups(nodes)
+    held = nodes
+    return rollups
+  }
 }
 
 export function effectiveDays(nodes: Nodes, rollups: Rollups, node: PageNode): number | null {

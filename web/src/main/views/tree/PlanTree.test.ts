@@ -2,8 +2,8 @@ import { mount } from '@vue/test-utils'
 import { describe, expect, it } from 'vitest'
 import { nextTick, ref } from 'vue'
 import { i18n } from '../../i18n'
-import { findConflicts } from '../../plan/conflicts'
-import { computeRollups } from '../../plan/sums'
+import { createConflictFinder, findConflicts } from '../../plan/conflicts'
+import { computeRollups, createRollupsKeeper } from '../../plan/sums'
 import type { PageNode } from '../../plan/types'
 import PlanTree from './PlanTree.vue'
 
@@ -60,10 +60,14 @@ describe('PlanTree', () => {
     wrapper.unmount()
   })
 
-  it('shows the rollups, children and conflict marks of each re-read plan', async () => {
+  // Computed afresh for each read, or kept from read to read as the Workspace does.
+  it.each(['fresh', 'kept'])('shows the rollups, children and conflict marks of each re-read plan (%s)', async (how) => {
+    const keepRollups = createRollupsKeeper()
+    const findKept = createConflictFinder()
     const props = (list: PageNode[]) => {
-      const rollups = computeRollups(list)
-      return { nodes: list, rollups, conflicts: findConflicts(list, rollups, false), tiers: [], people: [], loading: false }
+      const rollups = how === 'fresh' ? computeRollups(list) : keepRollups(list)
+      const conflicts = how === 'fresh' ? findConflicts(list, rollups, false) : findKept(list, rollups, false)
+      return { nodes: list, rollups, conflicts, tiers: [], people: [], loading: false }
     }
     const wrapper = mount(PlanTree, { props: props(plan()), global: { plugins: [i18n], provide: { selectedId: ref(null) } } })
     // Each row as "title rollup", with "!" for a conflict mark and "+" for a row with children.
@@ -84,6 +88,13 @@ describe('PlanTree', () => {
         'two siblings needing one role on one day',
         (list) => edit(edit(list, 7, { roles: ['dev'], placedAt: '2024-06-03' }), 8, { roles: ['dev'], placedAt: '2024-06-03' }),
         ['N1 Σ 8d +', 'N2 Σ 2d', 'N6 Σ 3d +', 'N7 Σ 1d !', 'N8 Σ 2d !'],
+      ],
+      ['one of them renamed', (list) => edit(list, 8, { title: 'Eight' }), ['N1 Σ 8d +', 'N2 Σ 2d', 'N6 Σ 3d +', 'N7 Σ 1d !', 'Eight Σ 2d !']],
+      ['one of them placed apart', (list) => edit(list, 8, { placedAt: '2024-06-10' }), ['N1 Σ 8d +', 'N2 Σ 2d', 'N6 Σ 3d +', 'N7 Σ 1d', 'Eight Σ 2d']],
+      [
+        'a removed leaf back with another estimate',
+        (list) => [...list, { ...node(4, 2, 0), guesstimateDays: 5 }],
+        ['N1 Σ 11d +', 'N2 Σ 5d +', 'N4 Σ 5d', 'N6 Σ 3d +'],
       ],
     ]
     for (const [name, change, want] of cases) {

@@ -25,4 +25,34 @@ describe('childLists', () => {
     expect(after.get(1)).not.toBe(before.get(1))
     expect(after.get(1)?.[0]).toBe(renamed)
   })
+
+  it('agrees with lists built afresh after every kind of edit when given the nodes it was built from', () => {
+    const edit = (id: number, change: Partial<PageNode>) => (list: PageNode[]) =>
+      list.map((n) => (n.id === id ? { ...n, ...change } : n))
+    const edits: [string, (list: PageNode[]) => PageNode[]][] = [
+      ['nothing', (list) => list],
+      ['a title', edit(3, { title: 'Three' })],
+      ['two titles under one parent', (list) => edit(4, { title: 'Four' })(edit(3, { title: 'x' })(list))],
+      ['a sibling order', edit(4, { order: -1 })],
+      ['a move', edit(5, { parentId: 1 })],
+      ['a node added', (list) => [...list, node(6, 2, 0)]],
+      ['a node removed', (list) => list.filter((n) => n.id !== 3)],
+      ['a repeated id', (list) => [...list, node(4, 2, 5)]],
+      ['one of the twins renamed', (list) => list.map((n, i) => (i === list.length - 1 ? { ...n, title: 'Twin' } : n))],
+    ]
+    let nodes = plan
+    let lists = childLists(nodes)
+    for (const [name, change] of edits) {
+      const next = change(nodes)
+      const kept = childLists(next, lists, nodes)
+      const fresh = childLists(next, lists)
+      expect([...kept], name).toStrictEqual([...fresh])
+      // A list handed out again exactly where a fresh build hands it out again.
+      for (const [parent, list] of kept) {
+        expect(list === lists.get(parent), `${name}, parent ${parent}`).toBe(fresh.get(parent) === lists.get(parent))
+      }
+      nodes = next
+      lists = kept
+    }
+  })
 })
