@@ -52,9 +52,17 @@ function treeRssMiB(pid: number): Memory {
   return memory
 }
 
+// Once it has stopped moving: a large plan's first layout and painting go on
+// for seconds after its state is loaded, and the memory with them.
 async function settledRss(pid: number): Promise<Memory> {
-  await new Promise((r) => setTimeout(r, 3000))
-  return treeRssMiB(pid)
+  let last = treeRssMiB(pid)
+  for (let i = 0; i < 20; i++) {
+    await new Promise((r) => setTimeout(r, 3000))
+    const now = treeRssMiB(pid)
+    if (Math.abs(now.total - last.total) < 0.01 * last.total) return now
+    last = now
+  }
+  return last
 }
 
 // The longest busy stretch of the event loop that ended within [from, to].
