@@ -8,7 +8,7 @@
 // QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation;
 // QUORVEL_BENCH_SIZES (1000,10000), QUORVEL_BENCH_SNAPSHOTS (20) and QUORVEL_BENCH_ROUNDS (15) narrow a run.
 import { execFileSync } from 'node:child_process'
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, resolve } from 'node:path'
 import { it } from 'vitest'
@@ -112,7 +112,10 @@ for (const count of SIZES) {
   it(`edits on ${count} nodes with ${SNAPSHOTS} snapshots in the real window`, async () => {
     const base = mkdtempSync(join(tmpdir(), 'quorvel-window-bench-'))
     writePlan(join(base, 'data', 'com.quorvel.app'), seedPlan(count, SNAPSHOTS, '# Bench plan'))
-    const probe = join(base, 'probe.txt')
+    // In memory where there is such a folder: the probe's own writes, made on
+    // the loop's thread, must not wait for the disk a save keeps busy.
+    const probeDir = mkdtempSync(join(existsSync('/dev/shm') ? '/dev/shm' : tmpdir(), 'quorvel-loop-'))
+    const probe = join(probeDir, 'probe.txt')
     process.env.QUORVEL_TEST_SCRIPT = 'window.__QUORVEL_E2E__ = true'
     process.env.QUORVEL_LOOP_PROBE = probe
     const driver = new Driver(base)
@@ -153,6 +156,7 @@ for (const count of SIZES) {
     } finally {
       await driver.stop()
       rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
+      rmSync(probeDir, { recursive: true, force: true })
     }
   }, 1_800_000)
 }
