@@ -101,16 +101,12 @@ export function createConflictFinder(): (nodes: Nodes, rollups: Rollups, respect
   // The memos with the groups of `parents` searched again, their members
   // being the ones of the last call.
   const redoGroups = (nodes: Nodes, rollups: Rollups, parents: Set<number | null>) => {
-    const groups = new Map<number | null, PageNode[]>()
-    for (const parent of parents) groups.set(parent, [])
-    for (const node of nodes) {
-      if (node.roles.length === 0) continue
-      groups.get(node.parentId ?? null)?.push(node)
-    }
+    const groups = siblingGroups(nodes)
     const daysOf = effectiveDaysOf(nodes, rollups)
     const next = new Map(memos)
-    for (const [parent, group] of groups) {
-      if (group.length === 0) continue
+    for (const parent of parents) {
+      const group = groups.get(parent)
+      if (!group) continue
       const days = group.map(daysOf)
       if (!sameGroup(next.get(parent)!, group, days)) {
         next.set(parent, { group, days, conflicting: groupConflicts(group, days, memoWeekends as boolean) })
