@@ -264,6 +264,20 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
       const note = 'План — ✓ é 𝄞 \u0000 end'
       assert.deepEqual(await second.invoke('set_plan_note', { note }), { ok: note })
       assert.deepEqual(await second.invoke('get_plan_note'), { ok: note })
+      // An answer of several parts arrives whole, and the calls after it still settle after it.
+      const settled = await second.command('POST', '/execute/async', {
+        script: `const [piece, done] = arguments;
+          const note = piece.repeat(Math.ceil((5 << 20) / piece.length));
+          const calls = window.__QUORVEL_INTERNALS__;
+          const order = [];
+          calls.invoke('set_plan_note', { note }).then(() => Promise.all([
+            calls.invoke('get_plan_note').then((read) => order.push(read === note ? 'note' : 'wrong note')),
+            calls.invoke('get_respect_weekends').then(() => order.push('weekends')),
+            calls.invoke('get_plan_note').then((read) => order.push(read === note ? 'note' : 'wrong note')),
+          ])).then(() => done(order), (err) => done(String(err)));`,
+        args: [note],
+      })
+      assert.deepEqual(settled, ['note', 'weekends', 'note'])
     } finally {
       await second.close()
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "lib/answer_parts.h"
 #include "lib/app_page.h"
 #include "lib/page_calls.h"
 #include "shell/gtk/bridge_script.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr char kHandlerName[] = "quorvel";
 constexpr int kIconSize = 32;
 constexpr double kPrintMarginMm = 16;
+constexpr char kPartGone[] = R"({"err":"the rest of the answer is no longer held"})";
 
 // Carries an answer's text back through the script message's reply.
 class ScriptReply {
@@ -237,6 +239,11 @@ class GtkShell : public DesktopShell {
     const GdkRGBA transparent = {0, 0, 0, 0};
     webkit_web_view_set_background_color(view, &transparent);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
+    // A page that loads anew never asks for the rest of an earlier page's answers.
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                       if (event == WEBKIT_LOAD_STARTED) static_cast<GtkShell*>(self)->parts_.clear();
+                     }),
+                     this);
     g_signal_connect(view, "print", G_CALLBACK(&GtkShell::on_print), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(&GtkShell::on_create), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
@@ -311,12 +318,19 @@ class GtkShell : public DesktopShell {
                                gpointer self) {
     auto* shell = static_cast<GtkShell*>(self);
     auto responder = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
-    Deliver deliver = [responder](std::string text) { responder->send(std::move(text)); };
     GtkShellWindow* window = shell->window_.get();
     if (window == nullptr || !shell->handler_) return TRUE;  // being torn down
     const char* address = webkit_web_view_get_uri(window->view());
     // The bridge's key is known only to the bridge, which runs in the app page's main frame alone.
     const CallSource source{address != nullptr ? address : "", text_property(value, "key") == shell->bridge_key_};
+    if (!refuse_caller(source)) {
+      if (std::optional<std::string> token = text_property(value, "more")) {
+        std::optional<std::string> part = shell->parts_.next(*token);
+        responder->send(part ? std::move(*part) : std::string(kPartGone));
+        return TRUE;
+      }
+    }
+    Deliver deliver = [responder, shell](std::string text) { responder->send(shell->parts_.first(std::move(text))); };
     shell->handler_(*window, source, text_property(value, "request"), std::move(deliver));
     return TRUE;
   }
@@ -379,6 +393,7 @@ class GtkShell : public DesktopShell {
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   const std::string bridge_key_ = new_bridge_key();
+  AnswerParts parts_;
   std::unique_ptr<GtkShellWindow> window_;
   bool setup_done_ = false;
   std::optional<std::string> failure_;
