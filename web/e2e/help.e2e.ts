@@ -56,8 +56,16 @@ async function pressHelp(page: Page, view: 'Tree' | 'Timeline' | 'Person-fit' | 
   await panel(page).waitFor()
 }
 
+// Returns once the panel has answered the element's toggle event, which comes
+// in a task of its own after the click.
 async function toggleByHand(page: Page, details: ReturnType<typeof category>): Promise<void> {
+  await details.evaluate((el) => {
+    ;(el as unknown as { toggled: Promise<void> }).toggled = new Promise((resolve) =>
+      el.addEventListener('toggle', () => setTimeout(resolve, 0), { once: true }),
+    )
+  })
   await details.locator(':scope > summary').click()
+  await details.evaluate((el) => (el as unknown as { toggled: Promise<void> }).toggled)
 }
 
 describe('the "?" buttons', () => {
