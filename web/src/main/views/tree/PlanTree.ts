@@ -30,6 +30,10 @@ export type PlanTreeNodeEmits = {
   move: [id: number, parentId: number | null, index: number]
 }
 
+// Lists of more children than this give each row a layer of its own that
+// skips its layout off screen; shorter ones are laid out whole.
+export const MANY_ROWS = 1000
+
 // What one row shows of the plan and of the view's state besides its node.
 export interface RowState {
   children: readonly PageNode[]
@@ -37,6 +41,8 @@ export interface RowState {
   conflict: boolean
   selected: boolean
   dragged: boolean
+  // The rows shown below this one, which size its branch while off screen.
+  rowsBelow: number
 }
 
 // What every row reads. Rows get it from the view instead of as properties,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { PageNode } from '../../plan/types'
-import { childLists } from './childLists'
+import { childLists, rowsShownBelow } from './childLists'
 
 const node = (id: number, parentId: number | null, order: number): PageNode => ({
   id, parentId, order, title: `N${id}`, roles: [], guesstimateDays: null, note: null, placedAt: null,
@@ -54,5 +54,22 @@ describe('childLists', () => {
       nodes = next
       lists = kept
     }
+  })
+
+  it('counts the rows each expanded parent shows below it, collapsed branches as none', () => {
+    // 1 ─ 3 ─ 6
+    //   └ 4
+    // 2 ─ 5
+    const tree = [...plan, node(6, 3, 0)]
+    const lists = childLists(tree)
+    expect([...rowsShownBelow(lists, new Set())].sort()).toStrictEqual([[1, 3], [2, 1], [3, 1]])
+    expect([...rowsShownBelow(lists, new Set([3]))].sort()).toStrictEqual([[1, 2], [2, 1]])
+    expect([...rowsShownBelow(lists, new Set([1]))]).toStrictEqual([[2, 1]])
+  })
+
+  it('counts a chain deeper than the call stack goes', () => {
+    const depth = 200_000
+    const chain = Array.from({ length: depth }, (_, i) => node(i + 1, i === 0 ? null : i, 0))
+    expect(rowsShownBelow(childLists(chain), new Set()).get(1)).toBe(depth - 1)
   })
 })

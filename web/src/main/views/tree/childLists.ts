@@ -59,3 +59,35 @@ export function childLists(
   }
   return lists
 }
+
+// How many rows each expanded parent shows below itself: the size its branch
+// is given while it is off screen and not laid out. Walked without recursion,
+// since a plan may nest deeper than the call stack goes; a node reached twice
+// (a repeated id) is counted where it is first reached.
+export function rowsShownBelow(lists: ChildLists, collapsed: ReadonlySet<number>): Map<number, number> {
+  const order: number[] = []
+  const seen = new Set<number>()
+  const stack: PageNode[] = [...(lists.get(null) ?? [])]
+  while (stack.length > 0) {
+    const node = stack.pop()!
+    if (seen.has(node.id)) continue
+    seen.add(node.id)
+    const children = lists.get(node.id)
+    if (!children || collapsed.has(node.id)) continue
+    order.push(node.id)
+    for (const child of children) stack.push(child)
+  }
+  const below = new Map<number, number>()
+  for (let i = order.length - 1; i >= 0; i--) {
+    let rows = 0
+    for (const child of lists.get(order[i])!) rows += 1 + (below.get(child.id) ?? 0)
+    below.set(order[i], rows)
+  }
+  return below
+}
+
+export function sameCounts(a: ReadonlyMap<number, number>, b: ReadonlyMap<number, number>): boolean {
+  if (a.size !== b.size) return false
+  for (const [id, n] of a) if (b.get(id) !== n) return false
+  return true
+}
