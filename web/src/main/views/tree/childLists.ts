@@ -85,9 +85,3 @@ export function rowsShownBelow(lists: ChildLists, collapsed: ReadonlySet<number>
   }
   return below
 }
-
-export function sameCounts(a: ReadonlyMap<number, number>, b: ReadonlyMap<number, number>): boolean {
-  if (a.size !== b.size) return false
-  for (const [id, n] of a) if (b.get(id) !== n) return false
-  return true
-}
