@@ -169,6 +169,22 @@ describe('search', () => {
     await search.fill('')
     expect(await openParts(page)).toEqual(before)
   })
+
+  it('opens again what was closed by hand once the query is refined', async () => {
+    const page = await start()
+    await pressHelp(page, 'Tree')
+    const search = panel(page).locator('.help-search-row input')
+    await search.fill('role')
+    await toggleByHand(page, topic(page, 'Concepts', 'Roles are just tags'))
+    await toggleByHand(page, category(page, 'Tree'))
+    await search.fill('roles')
+    expect(await openParts(page)).toEqual({
+      categories: ['Tree', 'Concepts'],
+      topics: ['Tree › Roles and dependency warnings', 'Concepts › Roles are just tags'],
+    })
+    await search.fill('roles are')
+    expect(await openParts(page)).toEqual({ categories: ['Concepts'], topics: ['Concepts › Roles are just tags'] })
+  })
 })
 
 describe('languages', () => {
