@@ -49,7 +49,8 @@ window.__failing = ${JSON.stringify(failing)}
 export async function launchWorkspace(
   opts: LaunchOptions & { failing?: Record<string, string> } = {},
 ): Promise<AppHandle> {
-  const app = await launchApp({ ...opts, initScript: recorder(opts.failing ?? {}) })
+  const initScript = [opts.initScript, recorder(opts.failing ?? {})].filter(Boolean).join('\n')
+  const app = await launchApp({ ...opts, initScript })
   await app.page.waitForFunction(() => {
     const ws = (window as unknown as { __quorvelWorkspace?: WorkspaceHook }).__quorvelWorkspace
     return ws !== undefined && ws.read('loading') === false
