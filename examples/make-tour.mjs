@@ -199,8 +199,8 @@ await chapter('5 · Put it on the calendar', [
   'In the **Timeline** most tasks now have a start date, and their bars are as long as their guesstimates.',
   '**Respect weekends** is on, so a bar stretches over the Saturdays and Sundays it meets.',
   '',
-  'Two milestones, Lease signed and Moving day, stand above the days. Drag a sidebar row onto a day to place',
-  'a task, drag a bar to move it, and drag a flag to move a milestone.',
+  'Two milestones, Lease signed and Moving day, have their flags in the row just below the day numbers. Drag',
+  'a sidebar row onto a day to place a task, drag a bar to move it, and drag a flag to move a milestone.',
 ])
 
 await chapter('6 · Spot the clash', [
@@ -232,12 +232,14 @@ await chapter('7 · Re-plan', [
   '',
   '## 7 · Re-plan',
   '',
-  'The landlord hands over the new flat a week later, so the plan moves: the Moving day flag and every',
-  'task after it went a week on, the packing waits until Sam is back and no longer overlaps, and Alex',
+  'The landlord hands over the new flat a week later, so the plan moves: the Moving day flag went a week on,',
+  'from 26 March to 2 April, and loading the van, driving, cleaning the old flat and unpacking the kitchen',
+  'each start four working days later. The packing waits until Sam is back and no longer overlaps, and Alex',
   'can drive.',
   '',
-  '**Book a van** was dragged from Moving day to Paperwork, where the admin lives. Open History and compare',
-  'this snapshot with the one before: the changes are listed on each row.',
+  '**Book a van** was dragged from Moving day to Paperwork, where the admin lives. Open History: each row',
+  'lists how the plan you have open differs from that snapshot, so the row of chapter 6 shows what the',
+  're-plan changed.',
 ])
 
 await addUnder('Moving day', [['Return the keys', 0.5, ['admin']]])
