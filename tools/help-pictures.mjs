@@ -2,22 +2,28 @@
 // Re-makes the help's three pictures as screenshots of the built program: a fixture plan
 // written by the headless runner, the program on a 1000 × 650 virtual display with its window
 // filling it, the views switched through WebDriver, the screen taken and written by ImageMagick
-// as 8-bit RGB. The pictures are committed; run this after `make build` when the views change:
-//   node tools/help-pictures.mjs [build-dir]
+// as 8-bit RGB. The plan lives where a user's does, under a throw-away home shown as "~", and
+// the page's clock is set to a fixed day, so the same program makes the same pictures. The
+// pictures are committed; run this after `make build` when the views change:
+//   node tools/help-pictures.mjs [--out dir] [build-dir]
+// (--out writes them elsewhere, as the window test that compares them does).
 import { execFileSync, spawn } from 'node:child_process'
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
+import { parseArgs } from 'node:util'
 import { startRunner } from './headless_runner.mjs'
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..')
-const build = resolve(process.argv[2] ?? join(root, 'build'))
-const outDir = join(root, 'web', 'public', 'help', 'en', 'images')
+const { values: options, positionals } = parseArgs({ options: { out: { type: 'string' } }, allowPositionals: true })
+const build = resolve(positionals[0] ?? join(root, 'build'))
+const outDir = resolve(options.out ?? join(root, 'web', 'public', 'help', 'en', 'images'))
 const kWidth = 1000
 const kHeight = 650
 
 const base = mkdtempSync(join(tmpdir(), 'quorvel-pictures-'))
+const home = join(base, 'home')
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
 
 // A display of its own, numbered by the server.
@@ -32,18 +38,33 @@ async function startDisplay() {
   return { server, display: `:${number}` }
 }
 
-// Monday of the current week, so the fixture's work sits around today's line.
-function weekStart() {
-  const now = new Date()
-  const day = new Date(Date.UTC(now.getFullYear(), now.getMonth(), now.getDate()))
-  day.setUTCDate(day.getUTCDate() - ((day.getUTCDay() + 6) % 7))
-  return day
-}
-const dayText = (offset) => {
-  const d = weekStart()
-  d.setUTCDate(d.getUTCDate() + offset)
-  return d.toISOString().slice(0, 10)
-}
+// The page's today: a Wednesday, two days into the week the fixture's work starts in.
+const kMonday = [2027, 2, 1]
+const kToday = { year: 2027, month: 2, day: 3 }
+const dayText = (offset) => new Date(Date.UTC(...kMonday) + offset * 86_400_000).toISOString().slice(0, 10)
+
+// Every clock read of the page without arguments gives noon of kToday; the views read it
+// when they are shown, so this goes in before the first view with dates is.
+const kFixedClock = `
+  const Real = Date
+  const fixed = new Real(arguments[0], arguments[1], arguments[2], 12).getTime()
+  class FixedDate extends Real {
+    constructor(...args) {
+      if (args.length === 0) super(fixed)
+      else super(...args)
+    }
+    static now() {
+      return fixed
+    }
+  }
+  window.Date = FixedDate`
+
+// The header names the data folder; under the throw-away home it reads as a user's, "~/…".
+const kHomeAsTilde = `
+  const meta = document.querySelector('.meta')
+  const walker = document.createTreeWalker(meta, NodeFilter.SHOW_TEXT)
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) n.textContent = n.textContent.split(arguments[0]).join('~')
+  return meta.textContent.includes('~/.local/share/com.quorvel.app')`
 
 // Three areas with up to two levels under them (few enough rows to fit the window), three tiers, five placed tasks, two roles: `backend`,
 // held by Dana, on two overlapping siblings that warn; `frontend`, held by nobody, all of it in
@@ -93,17 +114,28 @@ async function writeFixture(dataHome) {
 }
 
 // The view paints a while after its elements exist, and a screen of one colour is a window
-// that has not painted yet: take the screen until it shows something, then once it has settled.
+// that has not painted yet: take the screen until it shows something and two takes in a row
+// are the same.
 async function shoot(name) {
   const raw = join(base, `${name}.raw.png`)
-  const grab = () => execFileSync('import', ['-display', process.env.DISPLAY, '-window', 'root', raw])
-  await until(`a painted ${name}`, async () => {
-    await sleep(500)
-    grab()
-    return Number(execFileSync('identify', ['-format', '%k', raw], { encoding: 'utf8' })) > 16
+  const last = join(base, `${name}.last.png`)
+  const grab = (file) => execFileSync('import', ['-display', process.env.DISPLAY, '-window', 'root', file])
+  const differing = () => {
+    try {
+      execFileSync('compare', ['-metric', 'AE', last, raw, 'null:'], { stdio: 'pipe' })
+      return 0
+    } catch (error) {
+      return Number(String(error.stderr).trim().split(' ')[0]) || Infinity
+    }
+  }
+  grab(last)
+  await until(`a painted, settled ${name}`, async () => {
+    await sleep(250)
+    grab(raw)
+    const settled = Number(execFileSync('identify', ['-format', '%k', raw], { encoding: 'utf8' })) > 16 && differing() === 0
+    execFileSync('cp', [raw, last])
+    return settled
   })
-  await sleep(1500)
-  grab()
   execFileSync('convert', [raw, '-strip', '-alpha', 'off', '-depth', '8', '-define', 'png:color-type=2', join(outDir, name)])
   console.log(`wrote ${join(outDir, name)}`)
 }
@@ -113,8 +145,11 @@ process.env.DISPLAY = display
 process.env.QUORVEL_AUTOMATION_BIN = join(build, 'tests', 'quorvel-automation')
 const { Driver, until } = await import('../native/tests/shell/webdriver_support.mjs')
 const driver = new Driver(base)
+// No XDG_DATA_HOME: the program finds its folder under HOME, as on a user's machine.
+delete driver.env.XDG_DATA_HOME
+driver.env.HOME = home
 try {
-  await writeFixture(join(base, 'data'))
+  await writeFixture(join(home, '.local', 'share'))
   mkdirSync(outDir, { recursive: true })
   await driver.start()
   const session = await driver.newSession()
@@ -135,6 +170,8 @@ try {
   const shown = (selector) => until(selector, () => session.script('return document.querySelector(arguments[0]) !== null', [selector]))
 
   await shown('.tree-pane .node-row')
+  await session.script(kFixedClock, [kToday.year, kToday.month, kToday.day])
+  await until('the header', () => session.script(kHomeAsTilde, [home]))
   await session.script('document.activeElement?.blur()')
   await shoot('tree-overview.png')
 
