@@ -113,16 +113,17 @@ async function writeFixture(dataHome) {
   await runner.end()
 }
 
-// The view paints a while after its elements exist, and a screen of one colour is a window
-// that has not painted yet: take the screen until it shows something and two takes in a row
-// are the same.
+// The view paints a while after its elements exist, and the screen may still show the view
+// before it: take the screen until it shows something other than one colour and the last
+// picture, and two takes in a row are the same.
+let previous = null
 async function shoot(name) {
   const raw = join(base, `${name}.raw.png`)
   const last = join(base, `${name}.last.png`)
   const grab = (file) => execFileSync('import', ['-display', process.env.DISPLAY, '-window', 'root', file])
-  const differing = () => {
+  const differing = (a, b) => {
     try {
-      execFileSync('compare', ['-metric', 'AE', last, raw, 'null:'], { stdio: 'pipe' })
+      execFileSync('compare', ['-metric', 'AE', a, b, 'null:'], { stdio: 'pipe' })
       return 0
     } catch (error) {
       return Number(String(error.stderr).trim().split(' ')[0]) || Infinity
@@ -132,10 +133,14 @@ async function shoot(name) {
   await until(`a painted, settled ${name}`, async () => {
     await sleep(250)
     grab(raw)
-    const settled = Number(execFileSync('identify', ['-format', '%k', raw], { encoding: 'utf8' })) > 16 && differing() === 0
+    const settled =
+      Number(execFileSync('identify', ['-format', '%k', raw], { encoding: 'utf8' })) > 16 &&
+      (previous === null || differing(previous, raw) > 0) &&
+      differing(last, raw) === 0
     execFileSync('cp', [raw, last])
     return settled
   })
+  previous = raw
   execFileSync('convert', [raw, '-strip', '-alpha', 'off', '-depth', '8', '-define', 'png:color-type=2', join(outDir, name)])
   console.log(`wrote ${join(outDir, name)}`)
 }

@@ -4,7 +4,7 @@
 // ImageMagick; the tool starts its own display.
 import assert from 'node:assert/strict'
 import { execFileSync, spawnSync } from 'node:child_process'
-import { mkdtempSync, rmSync } from 'node:fs'
+import { cpSync, mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -43,6 +43,9 @@ describe('the help pictures', { skip: !binary && 'QUORVEL_AUTOMATION_BIN is not 
       const count = differingPixels(join(committed, name), made)
       if (count > kTolerance) stale.push(`${name}: ${count} pixels differ`)
     }
-    assert.deepEqual(stale, [], 'the committed pictures are out of date: run `node tools/help-pictures.mjs` after `make build`')
+    // Kept for a look: the pictures as made, beside the build's programs.
+    const kept = join(build, 'help-pictures')
+    if (stale.length > 0) cpSync(out, kept, { recursive: true })
+    assert.deepEqual(stale, [], `the committed pictures are out of date (today's are in ${kept}): run \`node tools/help-pictures.mjs\` after \`make build\``)
   })
 })
