@@ -313,6 +313,19 @@ describe('milestones', () => {
     expect((await changes(page))[2]).toStrictEqual({ cmd: 'delete_milestone', args: { id: 21 } })
     expect(storedPlan().milestones.map((m: Milestone) => m.title)).toStrictEqual(['Release'])
   })
+
+  it('open the rename field with the whole title selected, so typing replaces it', async () => {
+    const page = await open(kPlan, [{ id: 20, title: 'Beta', date: '2026-03-10' }])
+    await page.locator('.milestone-flag .milestone-label').dblclick()
+    const input = page.locator('.milestone-title-input')
+    expect(
+      await input.evaluate((el: HTMLInputElement) => [el.value, el.selectionStart, el.selectionEnd, el === document.activeElement]),
+    ).toStrictEqual(['Beta', 0, 4, true])
+    await page.keyboard.type('GA')
+    await page.keyboard.press('Enter')
+    await settled(page)
+    expect(await changes(page)).toStrictEqual([{ cmd: 'update_milestone', args: { id: 20, title: 'GA', date: '2026-03-10' } }])
+  })
 })
 
 describe('a long outline', () => {
