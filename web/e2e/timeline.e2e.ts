@@ -261,6 +261,19 @@ describe('dragging', () => {
   })
 })
 
+describe('today', () => {
+  it('is taken again at every re-read, also one that changes nothing the view shows', async () => {
+    const page = await open(kPlan)
+    const today = page.locator('.chrono-day.today-col')
+    const lineAtToday = async () => (await box(page.locator('.today-line'))).x === (await box(today)).x
+    expect([await today.textContent(), await lineAtToday()]).toStrictEqual(['4', true])
+    await page.clock.setFixedTime(new Date(2026, 2, 6, 9, 0, 0))
+    await page.getByRole('button', { name: 'Save snapshot' }).click()
+    await expect.poll(() => today.textContent(), kWait).toBe('6')
+    expect(await lineAtToday()).toBe(true)
+  })
+})
+
 describe('milestones', () => {
   it('are renamed once on Enter, not on Escape or blanks, dragged by days and deleted', async () => {
     const page = await open(kPlan, [
