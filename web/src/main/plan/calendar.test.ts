@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { addDays, daysBetween, formatDate, isWeekend, MS_PER_DAY, parseDate, spanDays, todayUtc } from './calendar'
+import { addDays, daysBetween, formatDate, isWeekend, isWholeDate, MS_PER_DAY, parseDate, spanDays, todayUtc } from './calendar'
 import { day } from '../testing/plans'
 
 describe('calendar days', () => {
@@ -85,6 +85,24 @@ describe('calendar days', () => {
     now.setUTCFullYear(42, 4, 6)
     vi.useFakeTimers({ now })
     expect(formatDate(todayUtc())).toBe('0042-05-06')
+  })
+})
+
+describe('isWholeDate', () => {
+  it.each([
+    ['2025-03-11', true],
+    ['1000-01-01', true],
+    ['9999-12-31', true],
+    ['2024-02-29', true],
+    ['0999-12-31', false],
+    ['0202-03-11', false],
+    ['10000-01-01', false],
+    ['2025-02-29', false],
+    ['2025-13-01', false],
+    ['2025-3-11', false],
+    ['', false],
+  ])('%s: %s', (text, whole) => {
+    expect(isWholeDate(text)).toBe(whole)
   })
 })
 

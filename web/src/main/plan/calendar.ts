@@ -54,6 +54,15 @@ export function parseDate(text: string | null | undefined): Day | null {
   return utcDay(year, month - 1, date)
 }
 
+// Whether a date text is one a date field may commit: "YYYY-MM-DD" naming a
+// real day, its year within 1000 to 9999. A date field reports every step of
+// a year typed digit by digit (0002, 0020, 0202, 2025); only the last is one.
+export function isWholeDate(text: string): boolean {
+  if (!/^[1-9]\d{3}-\d{2}-\d{2}$/.test(text)) return false
+  const day = parseDate(text)
+  return day !== null && formatDate(day) === text
+}
+
 function pad(value: number, width: number): string {
   return String(value).padStart(width, '0')
 }
