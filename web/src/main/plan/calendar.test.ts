@@ -161,6 +161,12 @@ describe('spanDays', () => {
     expect(spanDays(3.001, monday, false)).toBe(4)
   })
 
+  it('follows the figure shown for the days: twelve significant digits, rounded up', () => {
+    expect(spanDays(3.0000000001, monday, false)).toBe(4)
+    expect(spanDays(1000.0000001, monday, false)).toBe(1001)
+    expect(spanDays(2.0000000000001, monday, false)).toBe(2)
+  })
+
   it('answers at once for a huge guesstimate', () => {
     expect(spanDays(1e9, monday, true)).toBe(1_400_000_000 - 2)
     expect(spanDays(1e9, monday, false)).toBe(1e9)

@@ -1,6 +1,7 @@
 // Calendar days as UTC midnights, so day arithmetic never meets a time-zone
 // or daylight-saving shift.
 
+import { roundDays } from './dayFigures'
 import type { Day } from './types'
 
 export const MS_PER_DAY = 86_400_000
@@ -98,14 +99,12 @@ export function isWeekend(day: Day): boolean {
   return weekday === 0 || weekday === 6
 }
 
-// Whole working days a guesstimate takes. A sum such as 0.2 + 2.2 + 0.6 lands
-// a hair above 3; noise that small must not add a day.
-function workingDays(days: number | null): number {
+// Whole working days a guesstimate takes: its figure as the page shows it,
+// rounded up, so that a bar is as long as its tooltip says. A sum such as
+// 0.2 + 2.2 + 0.6 lands a hair above 3 and shows, and takes, 3.
+export function workingDays(days: number | null): number {
   if (days == null || Number.isNaN(days)) return 1
-  const whole = Math.round(days)
-  const noise = 1e-9 * Math.max(1, Math.abs(days))
-  const n = Math.abs(days - whole) <= noise ? whole : Math.ceil(days)
-  return Math.max(1, n)
+  return Math.max(1, Math.ceil(roundDays(days)))
 }
 
 // Calendar days covered by work starting on `start`. With weekends respected
