@@ -164,17 +164,24 @@ describe('dragging', () => {
     const page = await open(kPlan)
     const b = await box(bar(page, 'Build'))
     const y = b.y + b.height / 2
+    // The tooltip names the day the bar is drawn on, while it is dragged too.
+    const tooltip = () => bar(page, 'Build').getAttribute('title')
     await page.mouse.move(b.x + 10, y)
     await page.mouse.down()
     await page.mouse.move(b.x + 10 + 15, y)
     expect((await box(bar(page, 'Build'))).x).toBe(b.x + 30)
+    expect(await tooltip()).toBe('Build\ndev\n2026-03-06 · 5d')
     await page.mouse.move(b.x + 10 - 15, y)
     expect((await box(bar(page, 'Build'))).x).toBe(b.x)
+    expect(await tooltip()).toBe('Build\ndev\n2026-03-05 · 5d')
     await page.mouse.move(b.x + 10 - 45, y)
     expect((await box(bar(page, 'Build'))).x).toBe(b.x - 30)
+    expect(await tooltip()).toBe('Build\ndev\n2026-03-04 · 5d')
     await page.mouse.move(b.x + 10 + 45, y)
+    expect(await tooltip()).toBe('Build\ndev\n2026-03-07 · 5d')
     await page.mouse.up()
     await settled(page)
+    await expect.poll(tooltip, kWait).toBe('Build\ndev\n2026-03-07 · 5d')
     expect(await changes(page)).toStrictEqual([
       {
         cmd: 'update_node',
