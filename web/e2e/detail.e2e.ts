@@ -188,6 +188,30 @@ describe('the node editor', () => {
     expect(await page.locator('.detail-body button.icon').count()).toBe(0)
   })
 
+  it('commits a typed date once, when it is whole and its year within 1000 to 9999', async () => {
+    const page = await open([node(1, null, 0, { title: 'Walls', placed_at: '2026-03-11' })])
+    await select(page, 1)
+    const date = page.locator('#detail-date')
+    const typeYear = async (digits: string) => {
+      await date.focus()
+      // Month, day, year: two steps to the year.
+      await page.keyboard.press('Tab')
+      await page.keyboard.press('Tab')
+      await page.keyboard.type(digits)
+      await page.keyboard.press('Tab')
+    }
+    await clearCalls(page)
+    // Typed digit by digit, the year reads 0009, 0099, 0999 on its way: none is sent.
+    await typeYear('0999')
+    expect(await date.inputValue()).toBe('0999-03-11')
+    await typeYear('2025')
+    await expect.poll(() => stored()[0].placed_at, POLL).toBe('2025-03-11')
+    // Taking the node off the timeline is the next command: nothing came between.
+    await page.locator('.detail-body button.icon').click()
+    await expect.poll(() => stored()[0].placed_at, POLL).toBeNull()
+    expect((await updates(page)).map((u) => u.placedAt)).toStrictEqual(['2025-03-11', null])
+  })
+
   it('edits the note as text and shows it rendered, links guarded', async () => {
     const page = await open()
     await select(page, 3)

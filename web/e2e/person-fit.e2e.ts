@@ -133,7 +133,11 @@ describe('person-fit people', () => {
     await to.fill('2025-03-18')
     await bob.locator('.add-block-row button').click()
     expect(await from.inputValue()).toBe('2025-03-20')
+    // A year below 1000, as a year typed digit by digit passes through, is no date to add.
+    await from.fill('0202-03-20')
     await to.fill('2025-03-21')
+    expect(await bob.locator('.add-block-row button').isDisabled()).toBe(true)
+    await from.fill('2025-03-20')
     await bob.locator('.add-block-row button').click()
     await settled(page, 2)
     expect(await bob.locator('.block-chip').allTextContents()).toEqual([expect.stringMatching(/^Mar 20–Mar 21\s+×\s*$/)])

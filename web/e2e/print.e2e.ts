@@ -1,4 +1,4 @@
-import { mkdtempSync, readFileSync } from 'node:fs'
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
@@ -23,9 +23,8 @@ function node(id: number, parent: number | null, order: number, fields: Partial<
   return { id, parent_id: parent, order, title: `Node ${id}`, roles: [], guesstimate_days: null, note: null, placed_at: null, ...fields }
 }
 
-async function open(print_settings: object = DEFAULTS): Promise<Page> {
-  const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-print-')), 'com.quorvel.app')
-  writePlan(dataDir, {
+function housePlan(print_settings: object): Record<string, unknown> {
+  return {
     next_id: 100,
     nodes: [
       node(1, null, 0, { title: 'Build' }),
@@ -42,7 +41,12 @@ async function open(print_settings: object = DEFAULTS): Promise<Page> {
     auto_snapshot_on_restore: false,
     print: print_settings,
     schema_version: 1,
-  })
+  }
+}
+
+async function open(print_settings: object = DEFAULTS): Promise<Page> {
+  const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-print-')), 'com.quorvel.app')
+  writePlan(dataDir, housePlan(print_settings))
   app = await launchWorkspace({ dataDir })
   await app.page.locator('.view-switcher .segmented button').nth(3).click()
   await app.page.locator('.print-view .page').waitFor()
@@ -120,6 +124,27 @@ describe('the print view', () => {
     await filter.locator('select').nth(2).selectOption({ label: 'Ann' })
     await expect.poll(() => rowTexts(page), POLL).toStrictEqual([])
     expect(await page.locator('.doc-empty').textContent()).toBe('Nothing matches the current filter.')
+  })
+
+  it('shows no choice for a stored filter that no entry offers, and the empty entry once it is none', async () => {
+    const page = await open({ ...DEFAULTS, part: 99, stage: 77, who: 'p:Nobody' })
+    const menus = page.locator('.print-bar').nth(2).locator('select')
+    const shown = () =>
+      menus.evaluateAll((els) => els.map((el) => {
+        const select = el as HTMLSelectElement
+        return select.selectedIndex < 0 ? null : select.options[select.selectedIndex].text
+      }))
+    expect(await shown()).toStrictEqual([null, null, null])
+
+    // An imported plan whose filters are none, while the view stays open.
+    const file = join(mkdtempSync(join(tmpdir(), 'quorvel-print-')), 'plain.json')
+    writeFileSync(file, JSON.stringify(housePlan(DEFAULTS)))
+    app!.answerNextOpen(file)
+    await page.locator('.app-header .icon-btn').click()
+    await page.locator('.settings-panel .open-plan').click()
+    await expect.poll(() => page.locator('.settings-panel').count(), POLL).toBe(0)
+    await expect.poll(() => storedSettings().who, POLL).toBe(null)
+    await expect.poll(shown, POLL).toStrictEqual(['Whole plan', 'Whole schedule', 'Everyone'])
   })
 
   it('takes stored values it does not know as the defaults', async () => {

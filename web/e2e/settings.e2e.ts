@@ -260,6 +260,37 @@ describe('node tiers', () => {
       { name: 'Story', short: '', note: '' },
     ])
   })
+
+  it('shows the stored tiers again after any later re-read, but for the field being typed in', async () => {
+    app = await launchWorkspace()
+    const { page } = app
+    await openSettings(app)
+    for (const name of ['Epic', 'Task']) {
+      const before = await mark(page)
+      await page.locator('.add-tier-row input').fill(name)
+      await page.locator('.add-tier-row input').press('Enter')
+      await settle(page, before)
+    }
+    const second = page.locator('.tier-row .tier-name-input').nth(1)
+    await second.fill('')
+    let before = await mark(page)
+    await second.blur()
+    await settle(page, before)
+    expect(await page.locator('.error-banner').textContent()).toBe('a tier name must not be empty')
+    expect(await second.inputValue()).toBe('')
+
+    // A command that leaves the tiers as they are: its re-read restores the
+    // stored list, except the field with the focus, which keeps what is typed.
+    const note = page.locator('.tier-row .tier-note-input').first()
+    await note.fill('typed, not sent')
+    await act(page, 'tree.addChild', null, 'Elsewhere')
+    expect(await page.locator('.error-banner').count()).toBe(0)
+    expect(await tierNames(page)).toStrictEqual(['Epic', 'Task'])
+    expect(await note.evaluate((el: HTMLInputElement) => [el.value, el === document.activeElement])).toStrictEqual([
+      'typed, not sent',
+      true,
+    ])
+  })
 })
 
 describe('language and help', () => {

@@ -164,17 +164,24 @@ describe('dragging', () => {
     const page = await open(kPlan)
     const b = await box(bar(page, 'Build'))
     const y = b.y + b.height / 2
+    // The tooltip names the day the bar is drawn on, while it is dragged too.
+    const tooltip = () => bar(page, 'Build').getAttribute('title')
     await page.mouse.move(b.x + 10, y)
     await page.mouse.down()
     await page.mouse.move(b.x + 10 + 15, y)
     expect((await box(bar(page, 'Build'))).x).toBe(b.x + 30)
+    expect(await tooltip()).toBe('Build\ndev\n2026-03-06 · 5d')
     await page.mouse.move(b.x + 10 - 15, y)
     expect((await box(bar(page, 'Build'))).x).toBe(b.x)
+    expect(await tooltip()).toBe('Build\ndev\n2026-03-05 · 5d')
     await page.mouse.move(b.x + 10 - 45, y)
     expect((await box(bar(page, 'Build'))).x).toBe(b.x - 30)
+    expect(await tooltip()).toBe('Build\ndev\n2026-03-04 · 5d')
     await page.mouse.move(b.x + 10 + 45, y)
+    expect(await tooltip()).toBe('Build\ndev\n2026-03-07 · 5d')
     await page.mouse.up()
     await settled(page)
+    await expect.poll(tooltip, kWait).toBe('Build\ndev\n2026-03-07 · 5d')
     expect(await changes(page)).toStrictEqual([
       {
         cmd: 'update_node',
@@ -261,6 +268,19 @@ describe('dragging', () => {
   })
 })
 
+describe('today', () => {
+  it('is taken again at every re-read, also one that changes nothing the view shows', async () => {
+    const page = await open(kPlan)
+    const today = page.locator('.chrono-day.today-col')
+    const lineAtToday = async () => (await box(page.locator('.today-line'))).x === (await box(today)).x
+    expect([await today.textContent(), await lineAtToday()]).toStrictEqual(['4', true])
+    await page.clock.setFixedTime(new Date(2026, 2, 6, 9, 0, 0))
+    await page.getByRole('button', { name: 'Save snapshot' }).click()
+    await expect.poll(() => today.textContent(), kWait).toBe('6')
+    expect(await lineAtToday()).toBe(true)
+  })
+})
+
 describe('milestones', () => {
   it('are renamed once on Enter, not on Escape or blanks, dragged by days and deleted', async () => {
     const page = await open(kPlan, [
@@ -312,6 +332,19 @@ describe('milestones', () => {
     await settled(page, 3)
     expect((await changes(page))[2]).toStrictEqual({ cmd: 'delete_milestone', args: { id: 21 } })
     expect(storedPlan().milestones.map((m: Milestone) => m.title)).toStrictEqual(['Release'])
+  })
+
+  it('open the rename field with the whole title selected, so typing replaces it', async () => {
+    const page = await open(kPlan, [{ id: 20, title: 'Beta', date: '2026-03-10' }])
+    await page.locator('.milestone-flag .milestone-label').dblclick()
+    const input = page.locator('.milestone-title-input')
+    expect(
+      await input.evaluate((el: HTMLInputElement) => [el.value, el.selectionStart, el.selectionEnd, el === document.activeElement]),
+    ).toStrictEqual(['Beta', 0, 4, true])
+    await page.keyboard.type('GA')
+    await page.keyboard.press('Enter')
+    await settled(page)
+    expect(await changes(page)).toStrictEqual([{ cmd: 'update_milestone', args: { id: 20, title: 'GA', date: '2026-03-10' } }])
   })
 })
 

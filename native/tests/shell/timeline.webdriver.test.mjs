@@ -133,4 +133,49 @@ describe('the timeline in the real window', { skip: !binary && 'QUORVEL_AUTOMATI
       await session.close()
     }
   })
+
+  // The window shows a tooltip as it stood at the pointer's last move; one
+  // that waited for the re-read would name the old day until the pointer moved again.
+  it("moves a bar with the pointer, its tooltip naming the day it is drawn on", async () => {
+    const dataDir = join(context.base, 'data', 'com.quorvel.app')
+    writePlan(dataDir, [node(1, null, 'Moved', '2026-03-02')])
+    const session = await context.driver.newSession()
+    try {
+      await session.script(`document.querySelectorAll('.view-switcher .segmented button')[1].click()`)
+      const start = await until('the bar', () =>
+        session.script(`
+          const r = document.querySelector('.bar')?.getBoundingClientRect()
+          return r ? { x: Math.round(r.x + 10), y: Math.round(r.y + r.height / 2) } : undefined`),
+      )
+      const origin = windowOrigin()
+      xdotool('windowfocus', '--sync', origin.id)
+      const at = (dx) => [origin.x + start.x + dx, origin.y + start.y]
+      const title = () => session.script(`return document.querySelector('.bar').title`)
+      xdotool('mousemove', '--sync', ...at(0))
+      await pause(100)
+      xdotool('mousedown', 1)
+      // Two days on, the last step the one that reaches the second day.
+      for (const dx of [10, 20, 30, 45]) {
+        xdotool('mousemove', '--sync', ...at(dx))
+        await pause(40)
+      }
+      await until('the bar drawn two days on', () =>
+        session.script(`return document.querySelector('.bar').style.transform === 'translateX(60px)'`),
+      )
+      assert.equal(await title(), 'Moved\n2026-03-04 · 2d')
+      xdotool('mouseup', 1)
+      await until('the move stored', async () => {
+        const stored = JSON.parse(readFileSync(join(dataDir, 'plan.json'), 'utf8'))
+        return stored.nodes[0].placed_at === '2026-03-04' || undefined
+      })
+      // The range starts three days before the bar, wherever it is.
+      await until('the plan read back', async () => (await title()) === 'Moved\n2026-03-04 · 2d' || undefined)
+      assert.deepEqual(
+        await session.script(`const bar = document.querySelector('.bar'); return [bar.style.left, bar.style.transform]`),
+        [`${3 * 30 + 3}px`, ''],
+      )
+    } finally {
+      await session.close()
+    }
+  })
 })

@@ -26,6 +26,9 @@ export function usePlanState() {
   const printSettings = shallowRef<PrintSettings | null>(initial.printSettings)
   const error = ref<string | null>(null)
   const loading = ref(true)
+  // Counts the reads applied. A read that changes nothing keeps every value
+  // above as it was; what must be redone after each read watches this.
+  const planReads = ref(0)
 
   const keepRollups = createRollupsKeeper()
   const rollups = computed(() => keepRollups(nodes.value))
@@ -49,6 +52,7 @@ export function usePlanState() {
     // Reads that predate a print change still on its way would flip the
     // options the user just chose back for a moment.
     printSettings.value = keepUnchanged(printSettings.value, edits.inFlight<PrintSettings>(PRINT) ?? read.printSettings)
+    planReads.value += 1
   }
 
   const readPlan = createPlanReader()
@@ -127,6 +131,7 @@ export function usePlanState() {
     printSettings,
     error,
     loading,
+    planReads,
     rollups,
     roleSuggestions,
     conflicts,

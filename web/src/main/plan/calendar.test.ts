@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { addDays, daysBetween, formatDate, isWeekend, MS_PER_DAY, parseDate, spanDays, todayUtc } from './calendar'
+import { addDays, daysBetween, formatDate, isWeekend, isWholeDate, MS_PER_DAY, parseDate, spanDays, todayUtc } from './calendar'
 import { day } from '../testing/plans'
 
 describe('calendar days', () => {
@@ -88,6 +88,24 @@ describe('calendar days', () => {
   })
 })
 
+describe('isWholeDate', () => {
+  it.each([
+    ['2025-03-11', true],
+    ['1000-01-01', true],
+    ['9999-12-31', true],
+    ['2024-02-29', true],
+    ['0999-12-31', false],
+    ['0202-03-11', false],
+    ['10000-01-01', false],
+    ['2025-02-29', false],
+    ['2025-13-01', false],
+    ['2025-3-11', false],
+    ['', false],
+  ])('%s: %s', (text, whole) => {
+    expect(isWholeDate(text)).toBe(whole)
+  })
+})
+
 describe('spanDays', () => {
   const monday = day('2024-06-03')
   const weekday = (offset: number) => addDays(monday, offset)
@@ -141,6 +159,12 @@ describe('spanDays', () => {
     expect(spanDays(sum, monday, false)).toBe(3)
     expect(spanDays(0.1 + 0.2, monday, false)).toBe(1)
     expect(spanDays(3.001, monday, false)).toBe(4)
+  })
+
+  it('follows the figure shown for the days: twelve significant digits, rounded up', () => {
+    expect(spanDays(3.0000000001, monday, false)).toBe(4)
+    expect(spanDays(1000.0000001, monday, false)).toBe(1001)
+    expect(spanDays(2.0000000000001, monday, false)).toBe(2)
   })
 
   it('answers at once for a huge guesstimate', () => {

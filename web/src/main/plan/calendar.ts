@@ -1,6 +1,7 @@
 // Calendar days as UTC midnights, so day arithmetic never meets a time-zone
 // or daylight-saving shift.
 
+import { roundDays } from './dayFigures'
 import type { Day } from './types'
 
 export const MS_PER_DAY = 86_400_000
@@ -54,6 +55,15 @@ export function parseDate(text: string | null | undefined): Day | null {
   return utcDay(year, month - 1, date)
 }
 
+// Whether a date text is one a date field may commit: "YYYY-MM-DD" naming a
+// real day, its year within 1000 to 9999. A date field reports every step of
+// a year typed digit by digit (0002, 0020, 0202, 2025); only the last is one.
+export function isWholeDate(text: string): boolean {
+  if (!/^[1-9]\d{3}-\d{2}-\d{2}$/.test(text)) return false
+  const day = parseDate(text)
+  return day !== null && formatDate(day) === text
+}
+
 function pad(value: number, width: number): string {
   return String(value).padStart(width, '0')
 }
@@ -89,14 +99,12 @@ export function isWeekend(day: Day): boolean {
   return weekday === 0 || weekday === 6
 }
 
-// Whole working days a guesstimate takes. A sum such as 0.2 + 2.2 + 0.6 lands
-// a hair above 3; noise that small must not add a day.
-function workingDays(days: number | null): number {
+// Whole working days a guesstimate takes: its figure as the page shows it,
+// rounded up, so that a bar is as long as its tooltip says. A sum such as
+// 0.2 + 2.2 + 0.6 lands a hair above 3 and shows, and takes, 3.
+export function workingDays(days: number | null): number {
   if (days == null || Number.isNaN(days)) return 1
-  const whole = Math.round(days)
-  const noise = 1e-9 * Math.max(1, Math.abs(days))
-  const n = Math.abs(days - whole) <= noise ? whole : Math.ceil(days)
-  return Math.max(1, n)
+  return Math.max(1, Math.ceil(roundDays(days)))
 }
 
 // Calendar days covered by work starting on `start`. With weekends respected

@@ -6,7 +6,8 @@
 // runs of weeks with one value each (`WeekSeries`), built from at most three
 // runs per task or blocked range, and read at the weeks a caller asks for.
 
-import { addDays, daysBetween, isWeekend, MS_PER_DAY, parseDate, spanDays } from './calendar'
+import { addDays, daysBetween, isWeekend, MS_PER_DAY, parseDate, spanDays, workingDays } from './calendar'
+import { roundDays } from './dayFigures'
 import { effectiveDaysOf, leafTasksForRoles } from './sums'
 import type { DateRange, Day, LeafTask, PageNode, Person, Rollups } from './types'
 
@@ -353,7 +354,7 @@ const demandPiecesOf = rememberLast((nodes: Nodes, first: Day, count: number, re
     const start = parseDate(node.placedAt)
     if (start === null) continue
     // Spread evenly over whole working days, so that no day holds more than 1.
-    const n = Math.max(1, Math.ceil(d))
+    const n = workingDays(d)
     pieces.length = 0
     piecesOf(span, taskDays(start, d, respectWeekends), d / n, respectWeekends, pieces)
     for (const role of new Set(node.roles)) {
@@ -483,8 +484,10 @@ export function barPercent(value: number, scale: number): number {
   return Math.max(0, Math.min(100, (value / scale) * 100))
 }
 
+// A weekly figure to one decimal, halves upwards, from the value as a day
+// figure shows it: 0.3 + 0.35, a hair below 0.65, gives 0.7.
 export function roundFigure(value: number): number {
-  return Math.round(value * 10) / 10 + 0
+  return Math.round(roundDays(value * 10)) / 10 + 0
 }
 
 // Sums of fractions miss by a few units in the last place (2.4 + 0.6 is a

@@ -41,6 +41,8 @@ describe('people pane edits', () => {
     ['2025-04-01', '2025-04-01', true],
     ['2025-04-03', '2025-04-01', false],
     ['2025-04-03', '', false],
+    ['0999-04-01', '2025-04-01', false],
+    ['2025-04-01', '0202-04-01', false],
   ])('adds the range %s to %s: %s', (from, to, added) => {
     expect(withBlock(ada, from, to)).toEqual(added ? [...ada.blocks, { from, to }] : null)
   })

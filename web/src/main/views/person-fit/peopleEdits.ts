@@ -1,5 +1,6 @@
 // The people pane's edits, each as the one field it changes, or null when the
 // pane refuses it and sends nothing.
+import { isWholeDate } from '../../plan/calendar'
 import type { DateRange, Person } from '../../plan/types'
 
 function compareCodeUnits(a: string, b: string): number {
@@ -29,7 +30,7 @@ export function withoutRole(person: Person, role: string): string[] {
 
 // Date inputs give ISO texts, whose order as texts is the order of the dates.
 export function withBlock(person: Person, from: string, to: string): DateRange[] | null {
-  return from === '' || to === '' || to < from ? null : [...person.blocks, { from, to }]
+  return !isWholeDate(from) || !isWholeDate(to) || to < from ? null : [...person.blocks, { from, to }]
 }
 
 export function withoutBlock(person: Person, index: number): DateRange[] {

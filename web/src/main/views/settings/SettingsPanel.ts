@@ -2,6 +2,8 @@ import type { Tier } from '../../plan/types'
 
 export interface SettingsPanelProps {
   tiers: readonly Tier[]
+  // Changes with every re-read of the plan, whether the tiers changed or not.
+  planReads?: number
 }
 
 export type SettingsPanelEmits = {

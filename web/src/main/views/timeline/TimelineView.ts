@@ -6,6 +6,8 @@ export interface TimelineViewProps {
   conflicts: ReadonlySet<number>
   milestones: readonly Milestone[]
   respectWeekends: boolean
+  // Changes with every re-read of the plan, whether the view's data changed or not.
+  planReads?: number
 }
 
 // Only the fields the user changed; the Workspace adds the rest as they then stand.

@@ -70,7 +70,7 @@ describe('bars', () => {
     const placed = node(1, null, '2026-03-02', { title: 'Build', roles: ['dev', 'qa'], note: 'Soon' })
     expect(barTooltip(placed, 2.5)).toBe('Build\ndev, qa\n2026-03-02 · 2.5d\n\nSoon')
     expect(barTooltip(node(2, null, '2026-03-02'), null)).toBe('N2\n2026-03-02')
-    expect(barTooltip({ ...placed, note: '' }, 0.1 + 0.2)).toBe('Build\ndev, qa\n2026-03-02 · 0.30000000000000004d')
+    expect(barTooltip({ ...placed, note: '' }, 0.1 + 0.2)).toBe('Build\ndev, qa\n2026-03-02 · 0.3d')
   })
 })
 

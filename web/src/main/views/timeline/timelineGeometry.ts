@@ -1,6 +1,7 @@
 // The timeline's geometry and rows, kept apart from the component so that
 // tests can call it without mounting anything.
 import { addDays, daysBetween, formatDate, isWeekend, parseDate } from '../../plan/calendar'
+import { dayFigure } from '../../plan/dayFigures'
 import { milestoneLanes } from '../../plan/timeline'
 import { flattenVisible, placedDay } from '../../plan/treeWalks'
 import type { Day, Milestone, PageNode } from '../../plan/types'
@@ -107,15 +108,10 @@ export function shiftDate(date: string | null, n: number): string | null {
   return day === null ? null : formatDate(addDays(day, n))
 }
 
-// The shortest decimal form that reads back as the same number.
-function shortNumber(n: number): string {
-  return String(n)
-}
-
 export function barTooltip(node: PageNode, days: number | null): string {
   const lines = [node.title]
   if (node.roles.length > 0) lines.push(node.roles.join(', '))
-  lines.push(days === null ? (node.placedAt ?? '') : `${node.placedAt} · ${shortNumber(days)}d`)
+  lines.push(days === null ? (node.placedAt ?? '') : `${node.placedAt} · ${dayFigure(days)}d`)
   if (node.note) lines.push('', node.note)
   return lines.join('\n')
 }

@@ -59,7 +59,7 @@ describe('rollupText', () => {
     [3, 'Σ 3d'],
     [2.5, 'Σ 2.5d'],
     [0, 'Σ 0d'],
-    [0.1 + 0.2, 'Σ 0.30000000000000004d'],
+    [0.1 + 0.2, 'Σ 0.3d'],
     [1e21, 'Σ 1e+21d'],
   ])('%s', (days, text) => {
     expect(rollupText(days)).toBe(text)

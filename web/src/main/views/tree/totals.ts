@@ -1,4 +1,5 @@
 // The figures of the tree's toolbar and breakdown line.
+import { dayFigure } from '../../plan/dayFigures'
 import { personTotals, roleTotals } from '../../plan/sums'
 import { sortedChildren } from '../../plan/treeWalks'
 import type { PageNode, Person, Rollups } from '../../plan/types'
@@ -11,9 +12,8 @@ export interface BreakdownEntry {
   days: number
 }
 
-// Day counts unrounded, in the shortest form that reads back as the same number.
 export function formatDays(days: number): string {
-  return `${String(days)}d`
+  return `${dayFigure(days)}d`
 }
 
 export function rollupText(days: number | null): string {
