@@ -4,6 +4,7 @@ import { tmpdir } from 'node:os'
 import type { Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
+import { hugeNote } from '../bench/hugeNodePlan.mjs'
 import type { AppHandle } from './harness'
 import { act, answered, calls, clearCalls, holdAnswers, idle, launchWorkspace, writePlan } from './workspace'
 
@@ -339,4 +340,33 @@ describe('the plan note', () => {
     expect(stored()[3].roles).toStrictEqual([])
     expect(await page.locator('.detail-body .tag').count()).toBe(0)
   })
+
+  it('shows a huge note and role list as far as they are scrolled, all of them in the end', async () => {
+    const note = hugeNote(1_000_000) + 'The very last paragraph.'
+    const roles = Array.from({ length: 20_000 }, (_, i) => `r${i}`)
+    const page = await open([...NODES, node(4, null, 1, { title: 'Huge', roles, note })])
+    await select(page, 4)
+    const body = page.locator('.note-field-body')
+    await body.locator('h2').first().waitFor()
+    const tags = page.locator('.detail-body .tag')
+    const shown = await tags.count()
+    expect(shown).toBeGreaterThan(0)
+    expect(shown).toBeLessThan(roles.length)
+    expect(await body.textContent()).not.toContain('The very last paragraph.')
+
+    // Scrolled to its end again and again, the note reaches its last paragraph.
+    await expect
+      .poll(() => body.evaluate((el) => ((el.scrollTop = el.scrollHeight), el.lastElementChild?.textContent)), {
+        timeout: 60_000,
+        intervals: [20],
+      })
+      .toBe('The very last paragraph.')
+    expect(await body.locator('h2').count()).toBe(note.split('## Section').length - 1)
+
+    await page.locator('.detail-body').evaluate((el) => (el.scrollTop = el.scrollHeight))
+    await expect.poll(() => tags.count(), POLL).toBeGreaterThan(shown)
+    await page.getByRole('button', { name: 'Remove r0', exact: true }).click()
+    await expect.poll(() => stored()[3].roles.length, POLL).toBe(roles.length - 1)
+    expect(stored()[3].note).toBe(note)
+  }, 120_000)
 })

@@ -25,3 +25,47 @@ export function planTitle(note: string | null): string | null {
   const title = match ? match[1].trim() : ''
   return title === '' ? null : title
 }
+
+// A candidate link reference definition ("[label]: …") at a line start.
+const REFERENCE = /^ {0,3}\[[^\n]*\]:/m
+
+// A note rendered in pieces, for notes too long to render at once: each call
+// gives the HTML of the next piece, null after the last. A piece ends where a
+// top-level block begins, so the pieces joined are the note rendered whole;
+// link reference definitions apply to every piece wherever they stand.
+export function markdownPieces(note: string, pieceChars = 16_384): () => string | null {
+  const text = note.replace(/\r\n?/g, '\n').replace(/\0/g, '\uFFFD')
+  const env = {}
+  if (REFERENCE.test(text)) md.block.parse(text, md, env, [])
+  let from = 0
+  const render = (tokens: ReturnType<typeof md.parse>) => md.renderer.render(tokens, md.options, env)
+  return () => {
+    if (from >= text.length) return null
+    for (let size = pieceChars; ; size *= 2) {
+      const end = from + size >= text.length ? -1 : text.indexOf('\n', from + size)
+      if (end < 0) {
+        const rest = text.slice(from)
+        from = text.length
+        return render(md.parse(rest, env))
+      }
+      const chunk = text.slice(from, end + 1)
+      const tokens = md.parse(chunk, env)
+      // The last top-level block may go on past the chunk: it starts the next piece.
+      let last = -1
+      for (let i = tokens.length - 1; i >= 0 && last < 0; i--) {
+        const t = tokens[i]
+        if (t.level === 0 && t.nesting !== -1 && t.map) last = i
+      }
+      if (last > 0) {
+        from += lineOffset(chunk, tokens[last].map![0])
+        return render(tokens.slice(0, last))
+      }
+    }
+  }
+}
+
+function lineOffset(text: string, line: number): number {
+  let at = 0
+  for (let i = 0; i < line; i++) at = text.indexOf('\n', at) + 1
+  return at
+}
