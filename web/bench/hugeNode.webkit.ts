@@ -104,7 +104,8 @@ async function selected(session: Session, id: number): Promise<any> {
 
 async function select(session: Session, id: number, probe: string) {
   const from = monotonicMs()
-  await startSelect(session, id)
+  // A page that freezes at once may answer the starting script only late, or not within the driver's time.
+  await startSelect(session, id).catch(() => undefined)
   const result = await selected(session, id)
   return { ...result, block: longestBlock(probe, from, monotonicMs()) }
 }

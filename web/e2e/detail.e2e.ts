@@ -358,7 +358,7 @@ describe('the plan note', () => {
     await expect
       .poll(() => body.evaluate((el) => ((el.scrollTop = el.scrollHeight), el.lastElementChild?.textContent)), {
         timeout: 60_000,
-        intervals: [20],
+        interval: 20,
       })
       .toBe('The very last paragraph.')
     expect(await body.locator('h2').count()).toBe(note.split('## Section').length - 1)
