@@ -59,6 +59,8 @@ describe('markdownPieces', () => {
     '[r]: https://example.org/r "Title"\n',
     '---\n',
     'line\r\nwith CRLF\r\n',
+    'old\rline ends\r\r- and a list\r',
+    'nul \0 character\n',
   ]
   const note = Array.from({ length: 40 }, (_, i) => blocks[i % blocks.length]).join('\n') + '\n[later]: /later\n'
 
