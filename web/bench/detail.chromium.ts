@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { expect, it } from 'vitest'
 import { launchWorkspace, seedPlan, writePlan } from '../e2e/workspace'
+import { hugeNodePlan } from './hugeNodePlan.mjs'
 
 const ROUNDS = 15
 
@@ -78,3 +79,36 @@ for (const count of [1_000, 10_000]) {
     }
   }, 600_000)
 }
+
+it('selects a node with a 10 MB note and 100,000 roles', async () => {
+  const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-bench-')), 'com.quorvel.app')
+  writePlan(dataDir, hugeNodePlan())
+  const app = await launchWorkspace({ dataDir })
+  try {
+    const heap = () =>
+      app.page.evaluate(() => (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0)
+    const before = await heap()
+    const rounds = await app.page.evaluate(async () => {
+      type Hook = { raise(path: string, ...args: unknown[]): Promise<void> }
+      const ws = (window as unknown as { __quorvelWorkspace: Hook }).__quorvelWorkspace
+      const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)))
+      const out: { id: number; ms: number; nodes: number }[] = []
+      for (const id of [21, 1, 21]) {
+        const start = performance.now()
+        await ws.raise('timeline.select', id)
+        await frame()
+        await frame()
+        out.push({ id, ms: performance.now() - start, nodes: document.querySelectorAll('.node-detail *').length })
+      }
+      return out
+    })
+    const after = await heap()
+    console.log(
+      `10 MB note, 100,000 roles (Chromium): ` +
+        rounds.map((r) => `select ${r.id} ${r.ms.toFixed(0)} ms (${r.nodes} elements in the editor)`).join(', ') +
+        `; JS heap ${(before / 2 ** 20).toFixed(0)} → ${(after / 2 ** 20).toFixed(0)} MiB`,
+    )
+  } finally {
+    await app.close()
+  }
+}, 600_000)

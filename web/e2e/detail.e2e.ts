@@ -4,8 +4,9 @@ import { tmpdir } from 'node:os'
 import type { Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
+import { hugeNote } from '../bench/hugeNodePlan.mjs'
 import type { AppHandle } from './harness'
-import { act, calls, clearCalls, launchWorkspace, writePlan } from './workspace'
+import { act, answered, calls, clearCalls, holdAnswers, idle, launchWorkspace, writePlan } from './workspace'
 
 // Saves of large plans are slow on a loaded machine.
 const POLL = { timeout: 10_000 }
@@ -140,15 +141,20 @@ describe('the node editor', () => {
     ])
   })
 
-  it('takes any number as the guesstimate and anything else as none', async () => {
+  it('takes any number as the guesstimate, a decimal comma as a point, and sends nothing it cannot read', async () => {
     const page = await open()
     await select(page, 2)
     const field = page.locator('#detail-guesstimate')
-    for (const [typed, sent] of [
-      ['2.5', 2.5],
-      ['', null],
-      ['-1', -1],
-      ['abc', null],
+    for (const [typed, sent, shown] of [
+      ['2.5', 2.5, '2.5'],
+      ['1,5', 1.5, '1,5'],
+      ['', null, ''],
+      ['-1', -1, '-1'],
+      [' 0,25 ', 0.25, ' 0,25 '],
+      // Not a number: nothing is sent and the stored value shows again.
+      ['abc', undefined, '0.25'],
+      ['1,5,0', undefined, '0.25'],
+      ['1e999', undefined, '0.25'],
     ] as const) {
       await clearCalls(page)
       await field.click()
@@ -156,10 +162,35 @@ describe('the node editor', () => {
       await field.press('Backspace')
       if (typed !== '') await page.keyboard.type(typed)
       await field.press('Tab')
-      await expect.poll(() => updates(page), { ...POLL, message: typed }).toStrictEqual([
-        expect.objectContaining({ id: 2, guesstimateDays: sent }),
-      ])
+      if (sent === undefined) {
+        await expect.poll(() => field.inputValue(), { ...POLL, message: typed }).toBe(shown)
+        await expect.poll(() => idle(page), POLL).toBe(true)
+        expect(await updates(page), typed).toStrictEqual([])
+      } else {
+        await expect.poll(() => updates(page), { ...POLL, message: typed }).toStrictEqual([
+          expect.objectContaining({ id: 2, guesstimateDays: sent }),
+        ])
+        expect(await field.inputValue(), typed).toBe(shown)
+      }
     }
+    expect(stored()[1].guesstimate_days).toBe(0.25)
+  })
+
+  it('steps the guesstimate by half days with the arrow keys, not below 0', async () => {
+    const page = await open()
+    await select(page, 2)
+    const field = page.locator('#detail-guesstimate')
+    await field.click()
+    await field.press('ArrowUp')
+    expect(await field.inputValue()).toBe('3.5')
+    await field.fill('0,7')
+    await field.press('ArrowDown')
+    expect(await field.inputValue()).toBe('0.5')
+    await field.press('ArrowDown')
+    await field.press('ArrowDown')
+    expect(await field.inputValue()).toBe('0')
+    await field.press('Enter')
+    await expect.poll(() => stored()[1].guesstimate_days, POLL).toBe(0)
   })
 
   it('places the node on a day, takes it off, and ignores a half-typed date', async () => {
@@ -295,4 +326,71 @@ describe('the plan note', () => {
     expect(await page.locator('.plan-note-body h1').textContent()).toBe('House move')
     expect(await page.locator('.plan-note .detail-empty').textContent()).toBe('Select a node to edit it.')
   })
+
+  it('keeps quick edits whose answers are slow: each sends only its own field', async () => {
+    const page = await open([...NODES, node(4, 1, 2, { title: 'Tagged', roles: ['a', 'b', 'c'] })])
+    await select(page, 2)
+    await holdAnswers(page, 300)
+    await clearCalls(page)
+    const earlier = (await answered(page)).length
+    const answers = async (cmd: string) => (await answered(page)).slice(earlier).filter((c) => c === cmd).length
+    const title = page.locator('#detail-title')
+    await title.fill('T1')
+    await title.press('Enter')
+    await title.fill('T2')
+    await title.press('Tab')
+    // The rename to T1 has been read back before the role is added.
+    await expect.poll(() => answers('get_print_settings'), POLL).toBe(1)
+    const roleInput = page.locator('.tags input')
+    await roleInput.fill('qa')
+    await roleInput.press('Enter')
+    await expect.poll(() => idle(page), POLL).toBe(true)
+    expect(stored()[1]).toMatchObject({ title: 'T2', roles: ['dev', 'qa'] })
+    expect(await title.inputValue()).toBe('T2')
+    expect((await updates(page)).map(({ title, roles }) => [title, roles])).toStrictEqual([
+      ['T1', ['dev']],
+      ['T2', ['dev']],
+      ['T2', ['dev', 'qa']],
+    ])
+
+    await select(page, 4)
+    for (const tag of ['a', 'b', 'c']) {
+      const before = await answers('update_node')
+      await page.getByRole('button', { name: `Remove ${tag}`, exact: true }).click()
+      // The next tag goes once this removal is saved, while its reads are still on their way.
+      await expect.poll(() => answers('update_node'), POLL).toBe(before + 1)
+    }
+    await expect.poll(() => idle(page), POLL).toBe(true)
+    expect(stored()[3].roles).toStrictEqual([])
+    expect(await page.locator('.detail-body .tag').count()).toBe(0)
+  })
+
+  it('shows a huge note and role list as far as they are scrolled, all of them in the end', async () => {
+    const note = hugeNote(1_000_000) + 'The very last paragraph.'
+    const roles = Array.from({ length: 20_000 }, (_, i) => `r${i}`)
+    const page = await open([...NODES, node(4, null, 1, { title: 'Huge', roles, note })])
+    await select(page, 4)
+    const body = page.locator('.note-field-body')
+    await body.locator('h2').first().waitFor()
+    const tags = page.locator('.detail-body .tag')
+    const shown = await tags.count()
+    expect(shown).toBeGreaterThan(0)
+    expect(shown).toBeLessThan(roles.length)
+    expect(await body.textContent()).not.toContain('The very last paragraph.')
+
+    // Scrolled to its end again and again, the note reaches its last paragraph.
+    await expect
+      .poll(() => body.evaluate((el) => ((el.scrollTop = el.scrollHeight), el.lastElementChild?.textContent)), {
+        timeout: 60_000,
+        interval: 20,
+      })
+      .toBe('The very last paragraph.')
+    expect(await body.locator('h2').count()).toBe(note.split('## Section').length - 1)
+
+    await page.locator('.detail-body').evaluate((el) => (el.scrollTop = el.scrollHeight))
+    await expect.poll(() => tags.count(), POLL).toBeGreaterThan(shown)
+    await page.getByRole('button', { name: 'Remove r0', exact: true }).click()
+    await expect.poll(() => stored()[3].roles.length, POLL).toBe(roles.length - 1)
+    expect(stored()[3].note).toBe(note)
+  }, 120_000)
 })

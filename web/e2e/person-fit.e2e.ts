@@ -38,13 +38,13 @@ const node = (id: number, parent: number | null, title: string, fields: Record<s
 const ann: SeedPerson = { id: 5, name: 'Ann', roles: ['dev', 'qa'], blocks: [{ from: '2025-03-05', to: '2025-03-07' }] }
 const bo: SeedPerson = { id: 6, name: 'Bo', roles: [], blocks: [] }
 
-function plan(people: SeedPerson[] = [ann, bo]) {
+function plan(people: SeedPerson[] = [ann, bo], lookPlacedAt = '2025-03-10') {
   return {
     next_id: 6,
     nodes: [
       node(1, null, 'Build'),
       node(2, 1, 'API', { roles: ['dev'], guesstimate_days: 6, placed_at: '2025-03-03' }),
-      node(3, 1, 'Look', { roles: ['ux'], guesstimate_days: 2, placed_at: '2025-03-10' }),
+      node(3, 1, 'Look', { roles: ['ux'], guesstimate_days: 2, placed_at: lookPlacedAt }),
       node(4, null, 'Later', { roles: ['docs'], guesstimate_days: 1 }),
     ],
     milestones: [],
@@ -58,9 +58,9 @@ function plan(people: SeedPerson[] = [ann, bo]) {
   }
 }
 
-async function open(people?: SeedPerson[]): Promise<Page> {
+async function open(people?: SeedPerson[], lookPlacedAt?: string): Promise<Page> {
   const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-fit-')), 'com.quorvel.app')
-  writePlan(dataDir, plan(people))
+  writePlan(dataDir, plan(people, lookPlacedAt))
   app = await launchWorkspace({ dataDir })
   const { page } = app
   await page.clock.setFixedTime(new Date('2025-03-04T12:00:00'))
@@ -241,5 +241,21 @@ describe('person-fit chart and panels', () => {
     await page.locator('.view-all').click()
     expect(await page.locator('.pane-title').allTextContents()).toContain('Workload vs. availability, by week')
     expect(await page.locator('.fit-overview').count()).toBe(1)
+  })
+
+  it('reads a stored date that is no calendar day as unreadable, here and on the timeline', async () => {
+    // The native side stores dates as given; 2025-02-30 must not become Mar 2.
+    const page = await open([{ ...bo, roles: ['ux'], blocks: [{ from: '2025-02-30', to: '2025-03-01' }] }], '2025-02-30')
+    expect(await card(page, 'Bo').locator('.block-chip').allTextContents()).toEqual([
+      expect.stringMatching(/^2025-02-30–Mar 1\s+×\s*$/),
+    ])
+    expect((await texts(page, '.week-label'))[0]).toBe('Mar 3–Mar 9')
+    // Look is not on the calendar, so ux has no demand in any week.
+    const ux = page.locator('.role-section').filter({ has: page.locator('.role-name', { hasText: 'ux' }) })
+    expect(await ux.locator('.demand-num').allTextContents()).toEqual(['0d demand', '0d demand', '0d demand', '0d demand'])
+
+    await page.locator('.view-switcher .segmented button').nth(1).click()
+    expect(await page.locator('.unplaced-note').textContent()).toBe('1 placed')
+    expect(await page.locator('.bar').allTextContents()).toEqual([expect.stringContaining('API')])
   })
 })

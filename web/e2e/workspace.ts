@@ -20,7 +20,8 @@ export interface RecordedCall {
 }
 
 // Runs after the bridge and before the page: wraps it so the test sees every
-// call and can make chosen commands fail with a chosen message.
+// call, can make chosen commands fail with a chosen message, and can hold
+// every answer back for a while (each by the same time, so they keep their order).
 function recorder(failing: Record<string, string>): string {
   return `
 window.__QUORVEL_E2E__ = true
@@ -28,12 +29,19 @@ window.__calls = []
 window.__answered = []
 window.__pending = 0
 window.__failing = ${JSON.stringify(failing)}
+window.__holdMs = 0
 {
   const real = window.__QUORVEL_INTERNALS__
+  const held = (answer) => {
+    const ms = window.__holdMs
+    if (ms === 0) return answer
+    const later = (settle) => (v) => new Promise((ok, fail) => setTimeout(() => (settle ? ok : fail)(v), ms))
+    return answer.then(later(true), later(false))
+  }
   window.__QUORVEL_INTERNALS__ = Object.freeze({
     invoke(cmd, args) {
       window.__calls.push({ cmd, args })
-      const answer = cmd in window.__failing ? Promise.reject(window.__failing[cmd]) : real.invoke(cmd, args)
+      const answer = held(cmd in window.__failing ? Promise.reject(window.__failing[cmd]) : real.invoke(cmd, args))
       window.__pending += 1
       const done = () => {
         window.__pending -= 1
@@ -73,6 +81,12 @@ export const idle = (page: Page): Promise<boolean> =>
 // The commands answered so far, in the order their answers arrived.
 export const answered = (page: Page): Promise<string[]> =>
   page.evaluate(() => [...(window as unknown as { __answered: string[] }).__answered])
+
+// Every answer from now on arrives `ms` milliseconds after the native side gave it.
+export const holdAnswers = (page: Page, ms: number): Promise<void> =>
+  page.evaluate((ms) => {
+    ;(window as unknown as { __holdMs: number }).__holdMs = ms
+  }, ms)
 
 export const setFailing = (page: Page, failing: Record<string, string>): Promise<void> =>
   page.evaluate((f) => {

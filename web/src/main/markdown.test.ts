@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { planTitle, renderMarkdown } from './markdown'
+import { markdownPieces, planTitle, renderMarkdown } from './markdown'
 
 describe('planTitle', () => {
   it.each([
@@ -42,5 +42,38 @@ describe('renderMarkdown', () => {
   it('renders strikethrough and tables', () => {
     expect(renderMarkdown('~~gone~~')).toBe('<p><s>gone</s></p>\n')
     expect(renderMarkdown('| a |\n|---|\n| b |')).toContain('<td>b</td>')
+  })
+})
+
+describe('markdownPieces', () => {
+  const blocks = [
+    '# Heading\n\nA paragraph with **bold**, `code` and www.example.org.\n',
+    '- tight\n- list\n',
+    '1. loose\n\n2. list\n\n   continued item\n',
+    '```\nfenced\n\ncode with a blank line\n```\n',
+    '> quote\ncontinued lazily\n',
+    '| a | b |\n|---|---|\n| 1 | 2 |\n',
+    'Setext heading\n===\n',
+    'See [the ref][r] and [later].\n',
+    '    indented code\n\n    more\n',
+    '[r]: https://example.org/r "Title"\n',
+    '---\n',
+    'line\r\nwith CRLF\r\n',
+    'old\rline ends\r\r- and a list\r',
+    'nul \0 character\n',
+  ]
+  const note = Array.from({ length: 40 }, (_, i) => blocks[i % blocks.length]).join('\n') + '\n[later]: /later\n'
+
+  it.each([16, 64, 200, 100_000])('joins pieces of %i characters into the note rendered whole', (size) => {
+    const next = markdownPieces(note, size)
+    const pieces: string[] = []
+    for (let html = next(); html !== null; html = next()) pieces.push(html)
+    expect(pieces.join('')).toBe(renderMarkdown(note))
+    if (size < 100) expect(pieces.length).toBeGreaterThan(20)
+    else if (size > note.length) expect(pieces).toHaveLength(1)
+  })
+
+  it('gives nothing for an empty note', () => {
+    expect(markdownPieces('')()).toBeNull()
   })
 })

@@ -15,18 +15,16 @@ describe('calendar days', () => {
     expect(formatDate(addDays(day('2024-03-01'), -1))).toBe('2024-02-29')
   })
 
-  it.each([
-    ['2024-02-30', '2024-03-01'],
-    ['2023-02-29', '2023-03-01'],
-    ['2024-13-01', '2025-01-01'],
-    ['2024-01-32', '2024-02-01'],
-    ['2024-03-00', '2024-02-29'],
-    ['0099-12-31', '0099-12-31'],
-    ['0000-01-01', '0000-01-01'],
-    ['0005-03-04', '0005-03-04'],
-    ['12345-01-02', '12345-01-02'],
-  ])('rolls %s over to %s, keeping years below 100', (text, want) => {
-    expect(formatDate(day(text))).toBe(want)
+  it.each(['0099-12-31', '0000-01-01', '0005-03-04', '12345-01-02', '2024-02-29', '2000-02-29'])(
+    'reads %s as that day, keeping years below 100',
+    (text) => {
+      expect(formatDate(day(text))).toBe(text)
+    },
+  )
+
+  it.each(['2025-02-30', '2024-02-30', '2023-02-29', '1900-02-29', '2024-13-01', '2024-00-10', '2024-01-32',
+    '2024-03-00', '2024-04-31'])('reads the impossible %s as no date, never as a neighbouring day', (text) => {
+    expect(parseDate(text)).toBeNull()
   })
 
   it('agrees with the platform calendar from the year 100 on', () => {
@@ -36,7 +34,9 @@ describe('calendar days', () => {
       for (let month = 0; month <= 14; month++) {
         for (const date of [0, 1, 15, 28, 29, 30, 31, 32, 60]) {
           const text = `${year}-${month}-${date}`
-          if (parseDate(text) !== Date.UTC(year, month - 1, date)) disagreements.push(text)
+          const utc = Date.UTC(year, month - 1, date)
+          const real = new Date(utc).getUTCMonth() === month - 1 && new Date(utc).getUTCDate() === date
+          if (parseDate(text) !== (real ? utc : null)) disagreements.push(text)
         }
       }
     }

@@ -40,9 +40,21 @@ function digits(text: string, from: number, to: number): number | null {
   return value
 }
 
-// The day of a "YYYY-MM-DD" text; a month or day beyond its range rolls over
-// into the following months. A text that is not three runs of digits joined
-// by "-", or that lies outside the calendar's range, gives null.
+function isLeapYear(year: number): boolean {
+  return year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0)
+}
+
+const DAYS_IN_MONTH = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+
+function daysInMonth(year: number, month: number): number {
+  return month === 2 && isLeapYear(year) ? 29 : DAYS_IN_MONTH[month - 1]
+}
+
+// The day of a "YYYY-MM-DD" text. The native side stores any text it is given,
+// so a date that is no calendar day (a 30th of February, a 13th month) gives
+// null, as does a text that is not three runs of digits joined by "-" or that
+// lies outside the calendar's range: every view then shows it as unreadable
+// rather than on a neighbouring day.
 export function parseDate(text: string | null | undefined): Day | null {
   if (text == null) return null
   const first = text.indexOf('-')
@@ -52,6 +64,7 @@ export function parseDate(text: string | null | undefined): Day | null {
   const month = digits(text, first + 1, second)
   const date = digits(text, second + 1, text.length)
   if (year === null || month === null || date === null) return null
+  if (month < 1 || month > 12 || date < 1 || date > daysInMonth(year, month)) return null
   return utcDay(year, month - 1, date)
 }
 

@@ -91,6 +91,8 @@ describe('weeks', () => {
   it('labels a blocked range by its two dates, unreadable ones as stored', () => {
     expect(rangeLabel({ from: '2025-03-05', to: '2025-04-01' })).toBe('Mar 5–Apr 1')
     expect(rangeLabel({ from: 'soon', to: '2025-04-01' })).toBe('soon–Apr 1')
+    expect(rangeLabel({ from: '2025-02-30', to: '2025-03-01' })).toBe('2025-02-30–Mar 1')
+    expect(blockedDays({ from: '2025-02-30', to: '2025-03-01' }, day('2025-02-24'))).toBe(0)
   })
 
   it.each([

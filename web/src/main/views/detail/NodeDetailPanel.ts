@@ -29,12 +29,56 @@ export function guardNoteLinks(event: MouseEvent): void {
   if (link && !isOutsideLink(link.getAttribute('href') ?? '')) event.preventDefault()
 }
 
-// A number field's text as a guesstimate: anything that is not a number is none.
-export function parseGuesstimate(text: string | number | null | undefined): number | null {
-  if (typeof text === 'number') return Number.isNaN(text) ? null : text
-  if (text === null || text === undefined || text.trim() === '') return null
-  const n = Number(text)
-  return Number.isNaN(n) ? null : n
+export function numberText(n: number | null): string {
+  return n === null ? '' : String(n)
+}
+
+const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i
+
+// The guesstimate field's text as days: blank is none, and a decimal comma
+// reads as a point ("1,5" is 1.5). Undefined when the text is no number.
+export function readGuesstimate(text: string): number | null | undefined {
+  const trimmed = text.trim()
+  if (trimmed === '') return null
+  const decimal = trimmed.indexOf('.') < 0 && trimmed.split(',').length === 2 ? trimmed.replace(',', '.') : trimmed
+  if (!DECIMAL.test(decimal)) return undefined
+  const n = Number(decimal)
+  return Number.isFinite(n) ? n : undefined
+}
+
+export const GUESSTIMATE_STEP = 0.5
+
+// The arrow keys' next value, as a number field with a step of 0.5 from a
+// minimum of 0 gives it; undefined when the text is no number.
+export function stepGuesstimate(text: string, up: boolean): number | undefined {
+  const days = readGuesstimate(text)
+  if (days === undefined) return undefined
+  const steps = (days ?? 0) / GUESSTIMATE_STEP
+  const next = up ? Math.floor(steps) + 1 : Math.ceil(steps) - 1
+  return Math.max(0, next * GUESSTIMATE_STEP)
+}
+
+// Per field, the values one editor sent that a re-read may still show: the
+// value stored before them and each one sent since, oldest first.
+export function ownValues<T>(stored: T, same: (a: T, b: T) => boolean = Object.is) {
+  let values: T[] = [stored]
+  return {
+    sent(value: T): void {
+      values.push(value)
+    },
+    // Whether a re-read value is one of these; the ones before it will not be
+    // read again. Any other value starts the list afresh.
+    isOwn(value: T): boolean {
+      for (let i = values.length - 1; i >= 0; i--) {
+        if (same(values[i], value)) {
+          values = values.slice(i)
+          return true
+        }
+      }
+      values = [value]
+      return false
+    },
+  }
 }
 
 // A note's editor opens with the caret after its last character.

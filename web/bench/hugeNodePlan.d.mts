@@ -1,0 +1,2 @@
+export function hugeNote(noteBytes: number): string
+export function hugeNodePlan(noteBytes?: number, roleCount?: number): Record<string, unknown>

@@ -1,0 +1,59 @@
+// A plan of twenty small nodes and one, `Huge` (id 21), whose note is about
+// `noteBytes` of Markdown (headings, paragraphs with emphasis, code and links,
+// lists and a fenced block, repeating) and which carries `roleCount` roles.
+// Plain JavaScript, so the real-window benchmark can use it too.
+export function hugeNote(noteBytes) {
+  const parts = []
+  let size = 0
+  for (let i = 0; size < noteBytes; i++) {
+    const part =
+      i % 50 === 0
+        ? `## Section ${i / 50}\n\n`
+        : i % 17 === 0
+          ? `- item ${i} with *stress*\n- another item, \`code ${i}\`\n\n`
+          : i % 29 === 0
+            ? '```\nconst x = ' + i + '\n```\n\n'
+            : `Paragraph ${i}: some **bold** words, a link to https://example.org/${i} and plain text to fill the line.\n\n`
+    parts.push(part)
+    size += part.length
+  }
+  return parts.join('')
+}
+
+export function hugeNodePlan(noteBytes = 10_000_000, roleCount = 100_000) {
+  const nodes = []
+  for (let i = 1; i <= 20; i++) {
+    nodes.push({
+      id: i,
+      parent_id: null,
+      order: i - 1,
+      title: `Node ${i}`,
+      roles: [`role${i % 3}`],
+      guesstimate_days: 1,
+      note: `A short note for node ${i}.`,
+      placed_at: null,
+    })
+  }
+  nodes.push({
+    id: 21,
+    parent_id: null,
+    order: 20,
+    title: 'Huge',
+    roles: Array.from({ length: roleCount }, (_, i) => `role-${String(i).padStart(6, '0')}`),
+    guesstimate_days: 2,
+    note: hugeNote(noteBytes),
+    placed_at: null,
+  })
+  return {
+    next_id: 22,
+    nodes,
+    milestones: [],
+    people: [],
+    snapshots: [],
+    tiers: [],
+    respect_weekends: false,
+    note: '',
+    auto_snapshot_on_restore: false,
+    schema_version: 1,
+  }
+}
