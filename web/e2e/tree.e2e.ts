@@ -459,3 +459,50 @@ describe('dragging rows', () => {
     expect(await commands(page)).toStrictEqual([barrierCall()])
   })
 })
+
+describe('a long tree', () => {
+  const LONG = Array.from({ length: 2000 }, (_, i) => stored(i + 1, null, i, `R${i + 1}`))
+
+  it('makes the rows in view, and a drag scrolls to the top and drops there', async () => {
+    app = await openTree(LONG)
+    const { page } = app
+    const made = () => page.locator('.tree-scroll .node-row').count()
+    expect(await made()).toBeLessThan(100)
+    const box = page.locator('.tree-scroll')
+    await box.evaluate((el) => (el.scrollTop = el.scrollHeight))
+    await row(page, 'R2000').waitFor()
+    expect(await made()).toBeLessThan(100)
+    const from = await center(page, 'R2000')
+    await page.mouse.move(from.x, from.y)
+    await page.mouse.down()
+    // Past the box's upper edge, as far as the page goes.
+    await page.mouse.move(from.x, 0, { steps: 5 })
+    await expect.poll(() => box.evaluate((el) => el.scrollTop), { timeout: 20_000 }).toBe(0)
+    const first = await rowBox(page, 'R1')
+    await page.mouse.move(from.x, first.y + 8, { steps: 2 })
+    expect(await page.locator('.depth-readout').textContent()).toBe('Top level')
+    // The dragged row is kept while it is scrolled away.
+    expect(await page.locator('.dragging-source .node-title').textContent()).toBe('R2000')
+    await page.mouse.up()
+    await expect.poll(() => commands(page)).toStrictEqual([{ cmd: 'move_node', args: { id: 2000, parentId: null, index: 0 } }])
+    await expect.poll(() => page.locator('.tree-scroll .node-title').first().textContent()).toBe('R2000')
+  })
+
+  it('keeps the add-child line and its text while scrolled away and back', async () => {
+    app = await openTree(LONG)
+    const { page } = app
+    await row(page, 'R1').locator('.row-actions .add').click()
+    await page.locator('.add-child-row input').fill('Half typed')
+    const box = page.locator('.tree-scroll')
+    await box.evaluate((el) => (el.scrollTop = el.scrollHeight))
+    await row(page, 'R2000').waitFor()
+    expect(await page.locator('.add-child-row input').inputValue()).toBe('Half typed')
+    await box.evaluate((el) => (el.scrollTop = 0))
+    // The open line makes its row taller, and the rows below it move down for it.
+    const line = (await page.locator('.add-child-row').boundingBox())!
+    const next = await rowBox(page, 'R2')
+    expect(next.y).toBeGreaterThanOrEqual(line.y + line.height)
+    await page.locator('.add-child-row input').press('Enter')
+    await expect.poll(() => commands(page)).toStrictEqual([{ cmd: 'create_node', args: { parentId: 1, title: 'Half typed' } }])
+  })
+})
