@@ -142,20 +142,22 @@ describe('PlanTree', () => {
     const made = () =>
       wrapper.findAll('.node').map((li) => `${li.find('.node-title').text()}@${(li.element as HTMLElement).style.top}`)
     const list = wrapper.find('.tree-root').element as HTMLElement
-    expect(list.style.height).toBe(`${3600 * 34 + 1}px`)
-    // 340 px in view and 600 px of margin below it, 34 px a row.
-    expect(made()).toHaveLength(Math.ceil(940 / 34))
-    expect(made().slice(0, 4)).toStrictEqual(['N1@0px', 'N10000@34px', 'N10001@68px', 'N2@102px'])
+    // 34 px a row, and 2.25 px above and below each child list.
+    expect(list.style.height).toBe(`${3600 * 34 + 300 * 4.5 + 1}px`)
+    // 340 px in view and 600 px of margin below it.
+    expect(made().length).toBeLessThanOrEqual(Math.ceil(940 / 34))
+    expect(made().slice(0, 4)).toStrictEqual(['N1@0px', 'N10000@36.25px', 'N10001@70.25px', 'N2@106.5px'])
 
     const box = wrapper.find('.tree-scroll').element as HTMLElement
-    box.scrollTop = 34 * 1200
+    // Row 1,200 of the flattened tree: top-level node 1,001, after 100 pairs of children.
+    const at = 34 * 1200 + 100 * 4.5
+    box.scrollTop = at
     box.dispatchEvent(new Event('scroll'))
     await nextTick()
     const shown = made()
     expect(shown.length).toBeLessThan(Math.ceil(1540 / 34) + 2)
-    // Row 1,200 of the flattened tree: top-level node 1,001, after 100 pairs of children.
-    expect(shown).toContain(`N1001@${34 * 1200}px`)
-    expect(shown.every((row) => Number.parseFloat(row.split('@')[1]) >= 34 * 1200 - 600 - 34)).toBe(true)
+    expect(shown).toContain(`N1001@${at}px`)
+    expect(shown.every((row) => Number.parseFloat(row.split('@')[1]) >= at - 600 - 40)).toBe(true)
 
     // Folding the first row lifts every row below it by its two children.
     box.scrollTop = 0
@@ -163,7 +165,7 @@ describe('PlanTree', () => {
     await nextTick()
     await wrapper.find('.node-row .chevron').trigger('click')
     expect(made().slice(0, 2)).toStrictEqual(['N1@0px', 'N2@34px'])
-    expect(list.style.height).toBe(`${3598 * 34 + 1}px`)
+    expect(list.style.height).toBe(`${3598 * 34 + 299 * 4.5 + 1}px`)
     wrapper.unmount()
   })
 

@@ -35,6 +35,10 @@ export interface PlanTreeNodeProps {
   depth: number
   // The top of the row's slot in the list, px.
   top: number
+  // How far the guide lines of the levels this row shares with the next one
+  // reach past the row, over the space between them, px.
+  gapBelow: number
+  sharedLevels: number
   hasChildren: boolean
   collapsed: boolean
   rollup: number | null

@@ -11,26 +11,39 @@ export const ROW_PITCH_PX = ROW_PX + 1
 export const INDENT_PX = 25.75
 export const GUIDE_PX = 13.5
 
-// The top of each row's slot from the top of the list, and after the last one
-// the height of them all. `extra` holds what a row with an open editor is
-// taller than the rest.
-export function rowTops(nodes: readonly PageNode[], extra: ReadonlyMap<number, number>): Float64Array {
-  const tops = new Float64Array(nodes.length + 1)
-  let top = 0
-  if (extra.size === 0) {
-    for (let i = 0; i < nodes.length; i++) tops[i + 1] = top += ROW_PITCH_PX
-    return tops
-  }
-  for (let i = 0; i < nodes.length; i++) tops[i + 1] = top += ROW_PITCH_PX + (extra.get(nodes[i].id) ?? 0)
-  return tops
+// A child list's margin above and below, 0.15 rem: the extra space where the
+// rows enter a level, and for each level they leave.
+export const LIST_MARGIN_PX = 2.25
+
+export interface RowPlaces {
+  // The top of each row's slot (its line's upper margin) from the top of the
+  // list, and after the last one where a next row would go.
+  tops: Float64Array
+  // The bottom of each row's line, its add-child line included.
+  bottoms: Float64Array
+  height: number
 }
 
-// The list is as tall as its slots and the last line's lower margin.
-export const listHeight = (tops: Float64Array): number => tops[tops.length - 1] + 1
+// `extra` holds what a row with an open editor is taller than the rest.
+export function rowPlaces(nodes: readonly PageNode[], depths: readonly number[], extra: ReadonlyMap<number, number>): RowPlaces {
+  const count = nodes.length
+  const tops = new Float64Array(count + 1)
+  const bottoms = new Float64Array(count)
+  let top = 0
+  for (let i = 0; i < count; i++) {
+    const line = ROW_PX + (extra.size === 0 ? 0 : (extra.get(nodes[i].id) ?? 0))
+    bottoms[i] = top + 1 + line
+    const step = i + 1 < count ? depths[i + 1] - depths[i] : -depths[i]
+    top += line + 1 + (step > 0 ? LIST_MARGIN_PX : -step * LIST_MARGIN_PX)
+    tops[i + 1] = top
+  }
+  // The last line's lower margin.
+  return { tops, bottoms, height: count === 0 ? 0 : top + 1 }
+}
 
 // The on-screen rectangle of row i's line, for a list whose top-left corner is at (left, top).
-export function rowLineRect(tops: Float64Array, i: number, depth: number, list: { left: number; top: number; right: number }) {
-  return { left: list.left + depth * INDENT_PX, top: list.top + tops[i] + 1, right: list.right, bottom: list.top + tops[i + 1] }
+export function rowLineRect(places: RowPlaces, i: number, depth: number, list: { left: number; top: number; right: number }) {
+  return { left: list.left + depth * INDENT_PX, top: list.top + places.tops[i] + 1, right: list.right, bottom: list.top + places.bottoms[i] }
 }
 
 // The row after the last of node i's descendants shown below it.
