@@ -88,9 +88,11 @@ for (const count of [1_000, 10_000]) {
   }, 600_000)
 }
 
-// The same measures as tree.webkit.ts takes in the real window, for a figure beside it.
+// The same measures as tree.webkit.ts takes in the real window, for a figure
+// beside it; not at 50,000 nodes, whose snapshots the test harness cannot
+// hand to the page in one read.
 const quantile = (xs: number[], q: number) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))]
-for (const count of [1_000, 10_000, 50_000]) {
+for (const count of [1_000, 10_000]) {
   it(`switch to the Tree and scroll it, ${count} nodes, 20 snapshots`, async () => {
     const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-bench-')), 'com.quorvel.app')
     writePlan(dataDir, treePlan(count, 20))
