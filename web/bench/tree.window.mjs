@@ -34,18 +34,18 @@ for (const count of [1_000, 10_000]) {
   try {
     await session.command('POST', '/timeouts', { script: 600_000 })
     await until('the rows', async () =>
-      (await session.script('return document.querySelectorAll(".tree-scroll .node-row").length')) === count || undefined,
+      (await session.script('return document.querySelectorAll(".tree-scroll .node-row").length')) > 0 || undefined,
     )
     const renders = []
     for (let i = 0; i < 3; i++) renders.push((await probe(session, firstRender)).ms)
     const rounds = count > 5_000 ? 7 : 12
     const renames = []
     for (let i = 0; i < rounds; i++) {
-      renames.push(await probe(session, renameRedraw, [`Node ${count}`, `Node ${count} r${i}`]))
-      await probe(session, renameRedraw, [`Node ${count} r${i}`, `Node ${count}`])
+      renames.push(await probe(session, renameRedraw, ['Node 1', `Node 1 r${i}`]))
+      await probe(session, renameRedraw, [`Node 1 r${i}`, 'Node 1'])
     }
     const warm = renames.slice(2)
-    const { times, handler, bar } = await probe(session, pointerMoves, ['Node 2', 60])
+    const { times, handler, bar } = await probe(session, pointerMoves, [null, 60])
     console.log(
       `${count} nodes (real window): first render ${median(renders).toFixed(1)} ms; rename to the next frame ` +
         `${median(warm.map((r) => r.ms)).toFixed(1)} ms (${median(warm.map((r) => r.patched)).toFixed(1)} ms to the row patched), ` +

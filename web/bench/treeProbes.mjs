@@ -89,12 +89,14 @@ export async function renameRedraw([from, to]) {
   return { ms: end - start, patched: patched - start, layout: laidOut - patched }
 }
 
-// Presses the row titled `title`, drags it past the threshold, then times
-// `moves` pointer moves over the tree: the handler alone (it measures the rows,
-// so it pays for the layout the previous move left), and with the bar's redraw
-// and its layout; releases outside the tree. ms each.
+// Presses the row titled `title` (the second row for none), drags it past the
+// threshold, then times `moves` pointer moves over the tree: the handler alone
+// (it finds the rows under the pointer), and with the bar's redraw and its
+// layout; releases outside the tree. ms each.
 export async function pointerMoves([title, moves]) {
-  const row = [...document.querySelectorAll('.node-row')].find((r) => r.querySelector('.node-title')?.textContent === title)
+  const row = title === null
+    ? document.querySelectorAll('.tree-scroll .node-row')[1]
+    : [...document.querySelectorAll('.node-row')].find((r) => r.querySelector('.node-title')?.textContent === title)
   const box = document.querySelector('.tree-scroll').getBoundingClientRect()
   const r = row.getBoundingClientRect()
   const at = (x, y) => ({ clientX: x, clientY: y, button: 0, buttons: 1, pointerId: 1, isPrimary: true, bubbles: true })
@@ -116,4 +118,97 @@ export async function pointerMoves([title, moves]) {
   window.dispatchEvent(new PointerEvent('pointermove', at(box.left - 50, box.top - 50)))
   window.dispatchEvent(new PointerEvent('pointerup', at(box.left - 50, box.top - 50)))
   return { times, handler, bar }
+}
+
+// A plan of 10,000 nodes whose top level is "Small" with 500 children,
+// "Large" with 5,000 and "Rest" with the others, for the unfolding of a
+// 500-row and a 5,000-row branch.
+export function branchPlan(snapshots) {
+  const nodes = []
+  const tops = [['Small', 500], ['Large', 5_000], ['Rest', 10_000 - 5_503]]
+  let id = tops.length
+  tops.forEach(([title, children], order) => {
+    const parent = order + 1
+    nodes.push({ id: parent, parent_id: null, order, title, roles: [], guesstimate_days: null, note: null, placed_at: null })
+    for (let k = 0; k < children; k++) {
+      id += 1
+      nodes.push({ id, parent_id: parent, order: k, title: `${title} ${k}`, roles: [['dev'], ['qa']][k % 2],
+        guesstimate_days: (k % 5) + 0.5, note: null, placed_at: null })
+    }
+  })
+  const data = { nodes, milestones: [], people: [], tiers: [], respect_weekends: false, note: '' }
+  return {
+    next_id: id + snapshots,
+    nodes,
+    milestones: [],
+    people: [],
+    snapshots: Array.from({ length: snapshots }, (_, k) => ({ id: id + k + 1, taken_at: 1_700_000_000_000 + k, label: null, data })),
+    tiers: [],
+    respect_weekends: false,
+    note: '',
+    auto_snapshot_on_restore: true,
+    schema_version: 1,
+  }
+}
+
+// From a click on the Tree switch (another view shown) until the frame after
+// it has been painted; ms. Also the rows made.
+export async function switchToTree() {
+  const painted = () =>
+    new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel()
+        channel.port1.onmessage = resolve
+        channel.port2.postMessage(null)
+      }),
+    )
+  const buttons = [...document.querySelectorAll('.view-switcher .segmented button')]
+  buttons[1].click()
+  await painted()
+  const start = performance.now()
+  buttons[0].click()
+  await painted()
+  return { ms: performance.now() - start, rows: document.querySelectorAll('.tree-scroll .node-row').length }
+}
+
+// Collapse all, then a click on the chevron of the top-level row titled
+// `title` (or on Expand all for none) until the frame after it has been
+// painted; ms, and the rows made after it.
+export async function unfold(title) {
+  const painted = () =>
+    new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel()
+        channel.port1.onmessage = resolve
+        channel.port2.postMessage(null)
+      }),
+    )
+  const [expandAll, collapseAll] = document.querySelectorAll('.tree-pane .toolbar .icon-btn')
+  document.querySelector('.tree-scroll').scrollTop = 0
+  collapseAll.click()
+  await painted()
+  const row = [...document.querySelectorAll('.node-row')].find((r) => r.querySelector('.node-title')?.textContent === title)
+  const start = performance.now()
+  if (title === null) expandAll.click()
+  else row.querySelector('.chevron').click()
+  await painted()
+  return { ms: performance.now() - start, rows: document.querySelectorAll('.tree-scroll .node-row').length }
+}
+
+// Scrolls the tree `step` px a frame for `frames` frames; the time between
+// frames, ms each.
+export async function scrollFrames([frames, step]) {
+  const box = document.querySelector('.tree-scroll')
+  box.scrollTop = 0
+  await new Promise(requestAnimationFrame)
+  const gaps = []
+  let last = performance.now()
+  for (let i = 0; i < frames; i++) {
+    box.scrollTop += step
+    await new Promise(requestAnimationFrame)
+    const now = performance.now()
+    gaps.push(now - last)
+    last = now
+  }
+  return { gaps, rows: document.querySelectorAll('.tree-scroll .node-row').length, at: box.scrollTop }
 }

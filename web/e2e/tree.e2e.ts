@@ -381,6 +381,69 @@ describe('dragging rows', () => {
     expect(await commands(app.page)).toStrictEqual([barrierCall()])
   })
 
+  // A press on a row's button that turns into a drag, released back on that
+  // button: the release's click reaches neither the button nor the row.
+  it.each([
+    ['the delete button', '.row-actions .danger'],
+    ['the add-child button', '.row-actions .add'],
+    ['the chevron', '.chevron'],
+  ])('lets no click through after a drag that starts on %s', async (_, button) => {
+    app = await openTree(SMALL)
+    const { page } = app
+    const box = (await row(page, 'Build').locator(button).boundingBox())!
+    const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 }
+    await page.mouse.move(at.x, at.y)
+    await page.mouse.down()
+    await page.mouse.move(at.x + 6, at.y, { steps: 2 })
+    expect(await page.locator('.dragging-source').count()).toBe(1)
+    await page.mouse.move(at.x, at.y, { steps: 2 })
+    await page.mouse.up()
+    await barrier(page)
+    expect((await commands(page)).map((c) => c.cmd)).toStrictEqual(['move_node', 'create_node'])
+    expect(await page.locator('.add-child-row').count()).toBe(0)
+    expect(await page.locator('.tree-scroll .node-title').allTextContents()).toStrictEqual(['Build', 'Design', 'Code', 'Ship', 'Barrier'])
+    expect(await page.locator('.node-row.selected').count()).toBe(0)
+  })
+
+  it('takes a press on × or + that moves less than the threshold as a click', async () => {
+    app = await openTree(SMALL)
+    const { page } = app
+    for (const button of ['.row-actions .add', '.row-actions .danger']) {
+      const box = (await row(page, 'Ship').locator(button).boundingBox())!
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2)
+      await page.mouse.down()
+      await page.mouse.move(box.x + box.width / 2 + 3, box.y + box.height / 2)
+      await page.mouse.up()
+    }
+    await row(page, 'Ship').waitFor({ state: 'detached' })
+    expect(await commands(page)).toStrictEqual([{ cmd: 'delete_node', args: { id: 4 } }])
+  })
+
+  it('ends a drag whose release it never saw at the next move with no button down', async () => {
+    app = await openTree(SMALL)
+    const { page } = app
+    const from = await center(page, 'Ship')
+    await page.mouse.move(from.x, from.y)
+    await page.mouse.down()
+    await page.mouse.move(from.x, from.y - 60, { steps: 3 })
+    expect(await page.locator('.insertion-bar').count()).toBe(1)
+    // Released outside the window: the page only sees the pointer come back without a button.
+    const hover = (y: number) =>
+      page.evaluate(([x, y]) => {
+        const at = document.elementFromPoint(x, y) ?? document.body
+        at.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, buttons: 0, pointerId: 1, isPrimary: true, bubbles: true }))
+      }, [from.x, y])
+    await hover(from.y - 40)
+    await hover(from.y - 70)
+    expect(await page.locator('.insertion-bar, .dragging-source').count()).toBe(0)
+    await page.mouse.up()
+    // The next click is an ordinary one.
+    await row(page, 'Code').click()
+    expect(await row(page, 'Code').getAttribute('class')).toContain('selected')
+    await barrier(page)
+    expect(await commands(page)).toStrictEqual([barrierCall()])
+  })
+
   it('ends a cancelled drag without a move', async () => {
     app = await openTree(SMALL)
     const { page } = app
@@ -394,5 +457,52 @@ describe('dragging rows', () => {
     await page.mouse.up()
     await barrier(page)
     expect(await commands(page)).toStrictEqual([barrierCall()])
+  })
+})
+
+describe('a long tree', () => {
+  const LONG = Array.from({ length: 2000 }, (_, i) => stored(i + 1, null, i, `R${i + 1}`))
+
+  it('makes the rows in view, and a drag scrolls to the top and drops there', async () => {
+    app = await openTree(LONG)
+    const { page } = app
+    const made = () => page.locator('.tree-scroll .node-row').count()
+    expect(await made()).toBeLessThan(100)
+    const box = page.locator('.tree-scroll')
+    await box.evaluate((el) => (el.scrollTop = el.scrollHeight))
+    await row(page, 'R2000').waitFor()
+    expect(await made()).toBeLessThan(100)
+    const from = await center(page, 'R2000')
+    await page.mouse.move(from.x, from.y)
+    await page.mouse.down()
+    // Past the box's upper edge, as far as the page goes.
+    await page.mouse.move(from.x, 0, { steps: 5 })
+    await expect.poll(() => box.evaluate((el) => el.scrollTop), { timeout: 20_000 }).toBe(0)
+    const first = await rowBox(page, 'R1')
+    await page.mouse.move(from.x, first.y + 8, { steps: 2 })
+    expect(await page.locator('.depth-readout').textContent()).toBe('Top level')
+    // The dragged row is kept while it is scrolled away.
+    expect(await page.locator('.dragging-source .node-title').textContent()).toBe('R2000')
+    await page.mouse.up()
+    await expect.poll(() => commands(page)).toStrictEqual([{ cmd: 'move_node', args: { id: 2000, parentId: null, index: 0 } }])
+    await expect.poll(() => page.locator('.tree-scroll .node-title').first().textContent()).toBe('R2000')
+  })
+
+  it('keeps the add-child line and its text while scrolled away and back', async () => {
+    app = await openTree(LONG)
+    const { page } = app
+    await row(page, 'R1').locator('.row-actions .add').click()
+    await page.locator('.add-child-row input').fill('Half typed')
+    const box = page.locator('.tree-scroll')
+    await box.evaluate((el) => (el.scrollTop = el.scrollHeight))
+    await row(page, 'R2000').waitFor()
+    expect(await page.locator('.add-child-row input').inputValue()).toBe('Half typed')
+    await box.evaluate((el) => (el.scrollTop = 0))
+    // The open line makes its row taller, and the rows below it move down for it.
+    const line = (await page.locator('.add-child-row').boundingBox())!
+    const next = await rowBox(page, 'R2')
+    expect(next.y).toBeGreaterThanOrEqual(line.y + line.height)
+    await page.locator('.add-child-row input').press('Enter')
+    await expect.poll(() => commands(page)).toStrictEqual([{ cmd: 'create_node', args: { parentId: 1, title: 'Half typed' } }])
   })
 })

@@ -2,6 +2,7 @@
 // quorvel-automation move a row under a new parent, and plan.json has it.
 // Needs a display: run under xvfb-run (make test-window).
 import assert from 'node:assert/strict'
+import { execFileSync } from 'node:child_process'
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
@@ -39,6 +40,23 @@ async function rowElement(session, title) {
   })
   return found
 }
+
+const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encoding: 'utf8' })
+
+// The program's window origin on the display; the web view fills the window.
+function windowOrigin() {
+  const id = xdotool('search', '--onlyvisible', '--class', 'quorvel-automation').trim().split('\n').at(-1)
+  const geometry = Object.fromEntries(
+    xdotool('getwindowgeometry', '--shell', id)
+      .trim()
+      .split('\n')
+      .map((line) => line.split('=')),
+  )
+  return { id, x: Number(geometry.X), y: Number(geometry.Y) }
+}
+
+const titles = (session) =>
+  session.script(`return [...document.querySelectorAll('.node-title')].map((t) => t.textContent).join(',')`)
 
 describe('the tree in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_BIN is not set' }, () => {
   const context = useDriver()
@@ -105,6 +123,52 @@ describe('the tree in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_B
              r.querySelector('.node-title').textContent).join(', ')`,
         )) === 'depth-0 Alpha, depth-1 Gamma, depth-0 Beta',
       )
+    } finally {
+      await session.close()
+    }
+  })
+
+  it('deletes one row for a double-click on its delete button', async () => {
+    const dataDir = join(context.base, 'data', 'com.quorvel.app')
+    writePlan(dataDir, [node(1, null, 0, 'Alpha'), node(2, null, 1, 'Beta'), node(3, null, 2, 'Gamma')])
+    const session = await context.driver.newSession()
+    try {
+      await until('the rows', async () => (await titles(session)) === 'Alpha,Beta,Gamma' || undefined)
+      // The middle of Alpha's delete button, once it has stopped moving.
+      let last = ''
+      await until('the rows to settle', async () => {
+        const now = JSON.stringify(
+          await session.script(`const b = document.querySelector('.node-row .row-actions .danger').getBoundingClientRect()
+            return { x: Math.round(b.x + b.width / 2), y: Math.round(b.y + b.height / 2) }`),
+        )
+        const settled = now === last
+        last = now
+        if (!settled) await new Promise((r) => setTimeout(r, 200))
+        return settled
+      })
+      const at = JSON.parse(last)
+      await session.script(`window.__clicks = []
+        window.addEventListener('click', (e) => window.__clicks.push(e.detail), true)`)
+      const origin = windowOrigin()
+      xdotool('windowfocus', '--sync', origin.id)
+      xdotool('mousemove', '--sync', origin.x + at.x, origin.y + at.y)
+      // The second click comes once Beta has slid up under the pointer, well
+      // within the double-click time.
+      xdotool('click', 1)
+      await until('Alpha gone', async () => (await titles(session)) === 'Beta,Gamma' || undefined)
+      xdotool('click', 1)
+      await until('both clicks', async () => (await session.script('return window.__clicks.length')) === 2 || undefined)
+      assert.deepEqual(await session.script('return window.__clicks'), [1, 2], 'the two clicks make one double-click')
+      // Whatever the second click sent is in plan.json before the node added after it.
+      await session.script(`const input = document.querySelector('.root-add-row input')
+        input.value = 'After'
+        input.dispatchEvent(new Event('input'))
+        document.querySelector('.root-add-row button').click()`)
+      const stored = await until('the node added after the clicks', async () => {
+        const plan = JSON.parse(readFileSync(join(dataDir, 'plan.json'), 'utf8'))
+        return plan.nodes.some((n) => n.title === 'After') ? plan.nodes.map((n) => n.title) : undefined
+      })
+      assert.deepEqual(stored, ['Beta', 'Gamma', 'After'])
     } finally {
       await session.close()
     }

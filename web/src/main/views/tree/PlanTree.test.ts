@@ -1,5 +1,5 @@
 import { mount } from '@vue/test-utils'
-import { describe, expect, it } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { nextTick, ref } from 'vue'
 import { i18n } from '../../i18n'
 import { createConflictFinder, findConflicts } from '../../plan/conflicts'
@@ -27,8 +27,25 @@ function plan(): PageNode[] {
   return nodes
 }
 
+// The tree box's height in view: jsdom lays nothing out.
+let boxHeight = 2000
+const clientHeight = Object.getOwnPropertyDescriptor(Element.prototype, 'clientHeight')!
+beforeEach(() => {
+  boxHeight = 2000
+  Object.defineProperty(HTMLElement.prototype, 'clientHeight', {
+    configurable: true,
+    get(this: HTMLElement) {
+      return this.classList.contains('tree-scroll') ? boxHeight : 0
+    },
+  })
+})
+afterEach(() => {
+  delete (HTMLElement.prototype as { clientHeight?: number }).clientHeight
+  Object.defineProperty(Element.prototype, 'clientHeight', clientHeight)
+})
+
 describe('PlanTree', () => {
-  it('re-renders only the renamed row and the list holding it when the plan is read again', async () => {
+  it('re-renders only the renamed row when the plan is read again', async () => {
     let updated: string[] = []
     const nodes = plan()
     const props = (list: PageNode[]) => {
@@ -49,6 +66,7 @@ describe('PlanTree', () => {
         ],
       },
     })
+    await nextTick()
     expect(wrapper.findAll('.node-row')).toHaveLength(39)
     updated = []
     // As the re-read hands it over: every unchanged node the same object.
@@ -56,7 +74,7 @@ describe('PlanTree', () => {
     await wrapper.setProps(props(renamed))
     await nextTick()
     expect(wrapper.findAll('.node-title').map((t) => t.text())).toContain('Renamed')
-    expect(updated.sort()).toStrictEqual(['N6', 'Renamed'])
+    expect(updated.sort()).toStrictEqual(['Renamed'])
     wrapper.unmount()
   })
 
@@ -103,6 +121,75 @@ describe('PlanTree', () => {
       await nextTick()
       expect(rows().slice(0, want.length), name).toStrictEqual(want)
     }
+    wrapper.unmount()
+  })
+
+  it('makes only the rows in view and a margin, each where it would be with all of them made', async () => {
+    // 3,000 top-level rows, every tenth with two children.
+    const nodes: PageNode[] = []
+    for (let i = 0; i < 3000; i++) {
+      nodes.push(node(i + 1, null, i))
+      if (i % 10 === 0) nodes.push(node(10_000 + 2 * i, i + 1, 0), node(10_001 + 2 * i, i + 1, 1))
+    }
+    boxHeight = 340
+    const rollups = computeRollups(nodes)
+    const wrapper = mount(PlanTree, {
+      props: { nodes, rollups, conflicts: new Set<number>(), tiers: [], people: [], loading: false },
+      global: { plugins: [i18n], provide: { selectedId: ref(null) } },
+      attachTo: document.body,
+    })
+    await nextTick()
+    const made = () =>
+      wrapper.findAll('.node').map((li) => `${li.find('.node-title').text()}@${(li.element as HTMLElement).style.top}`)
+    const list = wrapper.find('.tree-root').element as HTMLElement
+    // 34 px a row, and 2.25 px above and below each child list.
+    expect(list.style.height).toBe(`${3600 * 34 + 300 * 4.5 + 1}px`)
+    // 340 px in view and 600 px of margin below it.
+    expect(made().length).toBeLessThanOrEqual(Math.ceil(940 / 34))
+    expect(made().slice(0, 4)).toStrictEqual(['N1@0px', 'N10000@36.25px', 'N10001@70.25px', 'N2@106.5px'])
+
+    const box = wrapper.find('.tree-scroll').element as HTMLElement
+    // Row 1,200 of the flattened tree: top-level node 1,001, after 100 pairs of children.
+    const at = 34 * 1200 + 100 * 4.5
+    box.scrollTop = at
+    box.dispatchEvent(new Event('scroll'))
+    await nextTick()
+    const shown = made()
+    expect(shown.length).toBeLessThan(Math.ceil(1540 / 34) + 2)
+    expect(shown).toContain(`N1001@${at}px`)
+    expect(shown.every((row) => Number.parseFloat(row.split('@')[1]) >= at - 600 - 40)).toBe(true)
+
+    // Folding the first row lifts every row below it by its two children.
+    box.scrollTop = 0
+    box.dispatchEvent(new Event('scroll'))
+    await nextTick()
+    await wrapper.find('.node-row .chevron').trigger('click')
+    expect(made().slice(0, 2)).toStrictEqual(['N1@0px', 'N2@34px'])
+    expect(list.style.height).toBe(`${3598 * 34 + 299 * 4.5 + 1}px`)
+    wrapper.unmount()
+  })
+
+  it('keeps a row whose rename field is open while it is scrolled away', async () => {
+    const nodes = Array.from({ length: 500 }, (_, i) => node(i + 1, null, i))
+    boxHeight = 340
+    const wrapper = mount(PlanTree, {
+      props: { nodes, rollups: computeRollups(nodes), conflicts: new Set<number>(), tiers: [], people: [], loading: false },
+      global: { plugins: [i18n], provide: { selectedId: ref(null) } },
+      attachTo: document.body,
+    })
+    await nextTick()
+    await wrapper.find('.node-title').trigger('dblclick')
+    await nextTick()
+    const input = wrapper.find('.title-input')
+    await input.setValue('Kept')
+    const box = wrapper.find('.tree-scroll').element as HTMLElement
+    box.scrollTop = 34 * 300
+    box.dispatchEvent(new Event('scroll'))
+    await nextTick()
+    expect(wrapper.findAll('.node-title').map((t) => t.text())).not.toContain('N2')
+    expect(wrapper.find('.title-input').exists()).toBe(true)
+    expect((wrapper.find('.title-input').element as HTMLInputElement).value).toBe('Kept')
+    expect(wrapper.find('.node').attributes('style')).toContain('top: 0px')
     wrapper.unmount()
   })
 })

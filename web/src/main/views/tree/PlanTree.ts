@@ -1,6 +1,6 @@
 // The tree view's interface: what the Workspace passes in, what the view
 // reports, and the values it shares with its rows.
-import type { InjectionKey, Ref, ShallowRef } from 'vue'
+import type { InjectionKey, Ref } from 'vue'
 import type { PageNode, Person, Rollups, Tier } from '../../plan/types'
 
 export interface PlanTreeProps {
@@ -21,39 +21,43 @@ export type PlanTreeEmits = {
   'open-help': []
 }
 
-// A row's own events; `move` is passed up from below, never raised by a row.
+// A row's own events; moves come from the view's drag.
 export type PlanTreeNodeEmits = {
   'add-child': [parentId: number, title: string]
   rename: [id: number, title: string]
   delete: [id: number]
   select: [id: number]
-  move: [id: number, parentId: number | null, index: number]
 }
 
-// Lists of more children than this give each row a layer of its own that
-// skips its layout off screen; shorter ones are laid out whole.
-export const MANY_ROWS = 1000
-
-// What one row shows of the plan and of the view's state besides its node.
-export interface RowState {
-  children: readonly PageNode[]
+// What one row shows besides its node, worked out by the view for the rows it makes.
+export interface PlanTreeNodeProps {
+  node: PageNode
+  depth: number
+  // The top of the row's slot in the list, px.
+  top: number
+  // How far the guide lines of the levels this row shares with the next one
+  // reach past the row, over the space between them, px.
+  gapBelow: number
+  sharedLevels: number
+  hasChildren: boolean
+  collapsed: boolean
   rollup: number | null
   conflict: boolean
   selected: boolean
   dragged: boolean
-  // The rows shown below this one, which size its branch while off screen.
-  rowsBelow: number
 }
 
-// What every row reads. Rows get it from the view instead of as properties,
-// and each row's state is a value of its own that the view replaces only when
-// it changed: a re-read plan or a new selection then re-renders only the rows
-// it concerns, not thousands of rows that each look again.
+// What every row reads from the view.
 export interface TreeRowsContext {
-  rowState(id: number): Readonly<ShallowRef<RowState>>
   // The rows' fixed texts, looked up once for all of them.
   texts: Readonly<Ref<RowTexts>>
   tiers: Readonly<Ref<readonly Tier[]>>
+  // A row with its rename field or add-child line open stays made while it is
+  // scrolled out of view, with the height it has then.
+  setOpen(id: number, open: boolean): void
+  setHeight(id: number, px: number): void
+  // The add-child text kept after Escape, which outlives the row's element.
+  childDrafts: Map<number, string>
 }
 
 export interface RowTexts {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { PageNode } from '../../plan/types'
-import { childLists, rowsShownBelow } from './childLists'
+import { childLists, flattenRows } from './childLists'
 
 const node = (id: number, parentId: number | null, order: number): PageNode => ({
   id, parentId, order, title: `N${id}`, roles: [], guesstimateDays: null, note: null, placedAt: null,
@@ -56,20 +56,26 @@ describe('childLists', () => {
     }
   })
 
-  it('counts the rows each expanded parent shows below it, collapsed branches as none', () => {
+  it('lists the rows shown in pre-order with their depths, folded branches as their row alone', () => {
+    // 2 ─ 5
     // 1 ─ 3 ─ 6
     //   └ 4
-    // 2 ─ 5
     const tree = [...plan, node(6, 3, 0)]
     const lists = childLists(tree)
-    expect([...rowsShownBelow(lists, new Set())].sort()).toStrictEqual([[1, 3], [2, 1], [3, 1]])
-    expect([...rowsShownBelow(lists, new Set([3]))].sort()).toStrictEqual([[1, 2], [2, 1]])
-    expect([...rowsShownBelow(lists, new Set([1]))]).toStrictEqual([[2, 1]])
+    const shown = (collapsed: number[]) => {
+      const rows = flattenRows(lists, new Set(collapsed))
+      return rows.nodes.map((n, i) => `${n.id}@${rows.depths[i]}`).join(' ')
+    }
+    expect(shown([])).toBe('2@0 5@1 1@0 3@1 6@2 4@1')
+    expect(shown([3])).toBe('2@0 5@1 1@0 3@1 4@1')
+    expect(shown([1, 6])).toBe('2@0 5@1 1@0')
+    // A repeated id is shown once, where it is first reached.
+    expect(flattenRows(childLists([...tree, node(3, 2, 1)]), new Set()).nodes.map((n) => n.id)).toStrictEqual([2, 5, 3, 6, 1, 4])
   })
 
-  it('counts a chain deeper than the call stack goes', () => {
+  it('flattens a chain deeper than the call stack goes', () => {
     const depth = 200_000
     const chain = Array.from({ length: depth }, (_, i) => node(i + 1, i === 0 ? null : i, 0))
-    expect(rowsShownBelow(childLists(chain), new Set()).get(1)).toBe(depth - 1)
+    expect(flattenRows(childLists(chain), new Set()).depths.at(-1)).toBe(depth - 1)
   })
 })

@@ -60,28 +60,34 @@ export function childLists(
   return lists
 }
 
-// How many rows each expanded parent shows below itself: the size its branch
-// is given while it is off screen and not laid out. Walked without recursion,
-// since a plan may nest deeper than the call stack goes; a node reached twice
-// (a repeated id) is counted where it is first reached.
-export function rowsShownBelow(lists: ChildLists, collapsed: ReadonlySet<number>): Map<number, number> {
-  const order: number[] = []
+// The rows the tree shows, top to bottom: every node whose ancestors are all
+// unfolded, in pre-order, with its depth. Walked without recursion, since a
+// plan may nest deeper than the call stack goes; a node reached twice (a
+// repeated id) is shown where it is first reached.
+export interface FlatRows {
+  nodes: PageNode[]
+  depths: number[]
+}
+
+export function flattenRows(lists: ChildLists, collapsed: ReadonlySet<number>): FlatRows {
+  const nodes: PageNode[] = []
+  const depths: number[] = []
   const seen = new Set<number>()
-  const stack: PageNode[] = [...(lists.get(null) ?? [])]
+  const stack: { siblings: readonly PageNode[]; next: number }[] = [{ siblings: lists.get(null) ?? [], next: 0 }]
   while (stack.length > 0) {
-    const node = stack.pop()!
+    const frame = stack[stack.length - 1]
+    if (frame.next >= frame.siblings.length) {
+      stack.pop()
+      continue
+    }
+    const node = frame.siblings[frame.next++]
     if (seen.has(node.id)) continue
     seen.add(node.id)
+    nodes.push(node)
+    depths.push(stack.length - 1)
+    if (collapsed.has(node.id)) continue
     const children = lists.get(node.id)
-    if (!children || collapsed.has(node.id)) continue
-    order.push(node.id)
-    for (const child of children) stack.push(child)
+    if (children) stack.push({ siblings: children, next: 0 })
   }
-  const below = new Map<number, number>()
-  for (let i = order.length - 1; i >= 0; i--) {
-    let rows = 0
-    for (const child of lists.get(order[i])!) rows += 1 + (below.get(child.id) ?? 0)
-    below.set(order[i], rows)
-  }
-  return below
+  return { nodes, depths }
 }

@@ -1,0 +1,171 @@
+// The tree view in the real window: quorvel-automation driven through
+// WebKitWebDriver. Start until the rows are on screen (from the launch, as the
+// user waits for it), the switch to the Tree, the unfolding of a 500-row and
+// of a 5,000-row branch and Expand all, fast scrolling, and the resident
+// memory after load and right after view switches. Not part of the test run:
+// after `make build`, under a display,
+//   xvfb-run -a -s "-screen 0 1280x1024x24" npm run bench:window
+// QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation (point
+// it at another build to compare); QUORVEL_TREE_SIZES (1000,10000,50000) and
+// QUORVEL_TREE_ROUNDS (7) narrow a run.
+import { execFileSync } from 'node:child_process'
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join, resolve } from 'node:path'
+import { it } from 'vitest'
+import { writePlan } from '../e2e/workspace'
+import { branchPlan, scrollFrames, switchToTree, treePlan, unfold } from './treeProbes.mjs'
+
+process.env.QUORVEL_AUTOMATION_BIN ??= resolve(__dirname, '../../build/tests/quorvel-automation')
+// @ts-expect-error: the shell tests' plain-JavaScript support module has no types
+const { Driver, descendants, until } = await import('../../native/tests/shell/webdriver_support.mjs')
+
+const SIZES = (process.env.QUORVEL_TREE_SIZES ?? '1000,10000,50000').split(',').map(Number)
+const ROUNDS = Number(process.env.QUORVEL_TREE_ROUNDS ?? 7)
+const SNAPSHOTS = 20
+
+const monotonicMs = () => Number(process.hrtime.bigint()) / 1e6
+const median = (xs: number[]) => {
+  const s = [...xs].sort((a, b) => a - b)
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2
+}
+const quantile = (xs: number[], q: number) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))]
+const range = (xs: number[]) => `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`
+
+// Resident memory in MiB of `pid` and every process below it.
+function rssMiB(pid: number): number {
+  let total = 0
+  for (const p of [String(pid), ...descendants(pid)]) {
+    try {
+      total += Number(/^VmRSS:\s+(\d+)/m.exec(readFileSync(`/proc/${p}/status`, 'utf8'))?.[1] ?? 0) / 1024
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return total
+}
+async function settledRss(pid: number): Promise<number> {
+  let last = rssMiB(pid)
+  for (let i = 0; i < 20; i++) {
+    await new Promise((r) => setTimeout(r, 3000))
+    const now = rssMiB(pid)
+    if (Math.abs(now - last) < 0.01 * last) return now
+    last = now
+  }
+  return last
+}
+
+interface Session {
+  command(method: string, path: string, body?: unknown): Promise<any>
+  script(source: string, args?: unknown[]): Promise<any>
+  close(): Promise<unknown>
+}
+
+// Runs one probe in the page and hands back what it resolved to.
+function probe(session: Session, fn: (...args: any[]) => unknown, arg?: unknown): Promise<any> {
+  return session.command('POST', '/execute/async', {
+    script: `const done = arguments[arguments.length - 1];
+      (${fn})(arguments[0]).then(done, (e) => done({ failed: String(e) }))`,
+    args: [arg ?? null],
+  })
+}
+
+// Launches the program on `plan`; `onScreen` is the time from the launch until
+// the first rows have been painted.
+async function launch(plan: Record<string, unknown>) {
+  const base = mkdtempSync(join(tmpdir(), 'quorvel-tree-bench-'))
+  writePlan(join(base, 'data', 'com.quorvel.app'), plan)
+  const driver = new Driver(base)
+  await driver.start()
+  const from = monotonicMs()
+  const session: Session = await driver.newSession()
+  await session.command('POST', '/timeouts', { script: 600_000 })
+  await session.command('POST', '/execute/async', {
+    script: `const done = arguments[arguments.length - 1];
+      const look = () => document.querySelector('.tree-scroll .node-row')
+        ? requestAnimationFrame(() => { const c = new MessageChannel(); c.port1.onmessage = () => done(true); c.port2.postMessage(null) })
+        : setTimeout(look, 5);
+      look();`,
+    args: [],
+  })
+  const onScreen = monotonicMs() - from
+  const pid = Number(execFileSync('pgrep', ['-P', String(driver.process.pid)], { encoding: 'utf8' }).split('\n')[0])
+  const stop = async () => {
+    await session.close()
+    await driver.stop()
+    rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
+  }
+  return { session, pid, onScreen, stop }
+}
+
+const starts = new Map<number, number[]>()
+for (const count of SIZES) {
+  it(`the Tree of ${count} nodes x ${SNAPSHOTS} snapshots in the real window`, async () => {
+    const launches = count > 20_000 ? 1 : 3
+    const times: number[] = []
+    for (let round = 0; round < launches; round++) {
+      const run = await launch(treePlan(count, SNAPSHOTS))
+      times.push(run.onScreen)
+      if (round < launches - 1) {
+        await run.stop()
+        continue
+      }
+      const { session, pid } = run
+      try {
+        const loaded = await settledRss(pid)
+        const rounds = count > 20_000 ? 3 : ROUNDS
+        const switches: number[] = []
+        let peak = 0
+        let rows = 0
+        for (let i = 0; i < rounds + 1; i++) {
+          const r = await probe(session, switchToTree)
+          peak = Math.max(peak, rssMiB(pid))
+          rows = r.rows
+          if (i > 0) switches.push(r.ms)
+        }
+        const settled = await settledRss(pid)
+        const scroll = await probe(session, scrollFrames, [150, 300])
+        const gaps: number[] = scroll.gaps.slice(3)
+        starts.set(count, times)
+        console.log(
+          `${String(count).padStart(6)} nodes: start -> rows on screen ${range(times)}; switch to the Tree ${range(switches)} ` +
+            `(${rows} rows made); memory ${loaded.toFixed(0)} MiB after load, ${peak.toFixed(0)} MiB at most right after ` +
+            `the switches (x${(peak / settled).toFixed(2)} of the ${settled.toFixed(0)} MiB settled after them); ` +
+            `scrolling 300 px a frame: frames ${median(gaps).toFixed(1)} ms median, ${quantile(gaps, 0.95).toFixed(1)} ms p95, ` +
+            `${Math.max(...gaps).toFixed(1)} ms worst`,
+        )
+        const small = starts.get(1000)
+        if (small && count !== 1000) {
+          console.log(`${String(count).padStart(6)} nodes: start -> rows on screen x${(median(times) / median(small)).toFixed(2)} of 1,000`)
+        }
+      } finally {
+        await run.stop()
+      }
+    }
+  }, 1_800_000)
+}
+
+it(`unfolds a 500-row and a 5,000-row branch of 10,000 nodes x ${SNAPSHOTS} snapshots in the real window`, async () => {
+  const run = await launch(branchPlan(SNAPSHOTS))
+  try {
+    const small: number[] = []
+    const large: number[] = []
+    const all: number[] = []
+    for (let i = 0; i < ROUNDS + 1; i++) {
+      const s = await probe(run.session, unfold, 'Small')
+      const l = await probe(run.session, unfold, 'Large')
+      const e = await probe(run.session, unfold, null)
+      if (s.failed || l.failed || e.failed) throw new Error(s.failed ?? l.failed ?? e.failed)
+      if (i === 0) continue
+      small.push(s.ms)
+      large.push(l.ms)
+      all.push(e.ms)
+    }
+    console.log(
+      `unfold a 500-row branch ${range(small)}, a 5,000-row branch ${range(large)} (x${(median(large) / median(small)).toFixed(2)}); ` +
+        `Expand all of 10,000 ${range(all)}`,
+    )
+  } finally {
+    await run.stop()
+  }
+}, 1_800_000)
