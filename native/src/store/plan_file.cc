@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/plan_json.h"
+#include "store/plan_rules.h"
 #include "store/text.h"
 
 namespace quorvel {
@@ -124,6 +125,11 @@ Result<Contents> PlanFile::load() {
   if (!bytes.value().has_value()) return Contents{};
   Result<Contents> contents = read_plan_bytes(*bytes.value());
   if (!contents.ok()) return Result<Contents>::error(path_ + " is corrupt: " + contents.error());
+  // Held to what an import is held to: a node in a circle would be out of
+  // every view and total, and a repeated id would be handed out twice.
+  if (std::optional<std::string> fault = broken_plan_rule(contents.value())) {
+    return Result<Contents>::error(path_ + " is corrupt: " + *fault);
+  }
   // A newer program may have written fields this one drops on saving; a file
   // that reads back as it stands holds none.
   const std::uint32_t version = contents.value().schema_version;

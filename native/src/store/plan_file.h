@@ -42,7 +42,8 @@ class PlanFile {
   const std::string& path() const { return path_; }
 
   // The plan as stored; the default Contents when the file does not exist.
-  // Fails with the system's error text, or "{path} is corrupt: {error}".
+  // Fails with the system's error text, or "{path} is corrupt: {error}",
+  // also for a plan that breaks the rules of plan_rules.h.
   Result<Contents> load();
 
   // Rewrites the whole file with the pretty text of `contents`.

@@ -103,6 +103,25 @@ TEST(RunnerProcessTest, RefusesToStartWithACorruptPlan) {
   EXPECT_EQ(testing::read_file(data_dir + "/plan.json"), corrupt);
 }
 
+// Nodes in a circle would be out of sight and out of every total.
+TEST(RunnerProcessTest, RefusesToStartWithAPlanThatBreaksItsRules) {
+  testing::TempDir home;
+  const std::string data_dir = home.file("com.quorvel.app");
+  ASSERT_TRUE(std::filesystem::create_directory(data_dir));
+  const std::string circle = R"({"nodes": [{"id": 1, "parent_id": 2, "order": 0, "title": "a", "roles": []},)"
+                             R"( {"id": 2, "parent_id": 1, "order": 0, "title": "b", "roles": []}]})";
+  testing::write_file(data_dir + "/plan.json", circle);
+
+  Runner runner(data_dir);
+  runner.send("{\"cmd\":\"create_node\",\"args\":{\"parentId\":null,\"title\":\"x\"}}\n");
+  runner.close_input();
+  EXPECT_EQ(runner.rest_of_output(), "");
+  EXPECT_EQ(runner.error_output(), "Failed to setup app: error encountered during setup hook: " + data_dir +
+                                       "/plan.json is corrupt: the parent links of node 1 form a cycle\n");
+  EXPECT_EQ(runner.wait(), 101);
+  EXPECT_EQ(testing::read_file(data_dir + "/plan.json"), circle);
+}
+
 TEST(RunnerProcessTest, RefusesToStartWhenAFileBlocksTheDataDirectory) {
   testing::TempDir home;
   const std::string data_dir = home.file("com.quorvel.app");
