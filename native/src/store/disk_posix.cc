@@ -148,14 +148,22 @@ class PosixDisk final : public Disk {
 
   Result<std::optional<std::string>> read_file(const std::string& path, std::uint64_t limit) override {
     using Answer = Result<std::optional<std::string>>;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe waits for a writer; a
+    // terminal must not become the process's own.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
       if (errno == ENOENT) return Answer(std::nullopt);
       return Answer::error(os_error_text(errno));
     }
     std::string bytes;
     struct stat info;
-    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) {
+    if (::fstat(fd.get(), &info) != 0) return Answer::error(os_error_text(errno));
+    // A folder fails at its first read, with the system's own text.
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return Answer::error(not_a_regular_file(path));
+    if (::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+      return Answer::error(os_error_text(errno));
+    }
+    if (info.st_size > 0) {
       const auto size = static_cast<std::uint64_t>(info.st_size);
       if (size > limit) return Answer::error(file_too_large(size, limit));
       bytes.reserve(static_cast<std::size_t>(size));

@@ -115,6 +115,9 @@ class WindowsDisk final : public Disk {
       if (is_not_found(error)) return Answer(std::nullopt);
       return Answer::error(os_error_text(static_cast<int>(error)));
     }
+    // A pipe or a device (CON, COM1) would wait for input or never end; a
+    // folder cannot be opened this way and has failed above.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return Answer::error(not_a_regular_file(path));
     std::string bytes;
     LARGE_INTEGER size;
     if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
