@@ -42,6 +42,9 @@ class Disk {
                                                  std::span<const std::string_view> pieces) = 0;
   // Puts `from` in the place of `to` in one step, replacing a file there.
   virtual Status rename(const std::string& from, const std::string& to) = 0;
+  // The same where nothing is at `to`; fails, leaving both as they are, when
+  // something is.
+  virtual Status rename_new(const std::string& from, const std::string& to) = 0;
   // Best effort: makes a finished rename inside `dir` survive a power cut.
   virtual void sync_dir(const std::string& dir) = 0;
   // Best effort; a missing file is no error.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -132,6 +133,16 @@ class PosixDisk final : public Disk {
     const int error = errno;
     if (replaced >= 0) ::close(replaced);
     return Status::error(os_error_text(error));
+  }
+
+  Status rename_new(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Status();
+    if (errno != EINVAL && errno != ENOSYS) return Status::error(os_error_text(errno));
+    // A file system that cannot (some network and FUSE ones): a new link
+    // never replaces a file either.
+    if (::link(from.c_str(), to.c_str()) != 0) return Status::error(os_error_text(errno));
+    ::unlink(from.c_str());
+    return Status();
   }
 
   void sync_dir(const std::string& dir) override {

@@ -100,6 +100,12 @@ class WindowsDisk final : public Disk {
     return Status::error(last_error_text());
   }
 
+  Status rename_new(const std::string& from, const std::string& to) override {
+    // Without MOVEFILE_REPLACE_EXISTING an existing `to` fails the move.
+    if (::MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Status();
+    return Status::error(last_error_text());
+  }
+
   void sync_dir(const std::string&) override {}
 
   void remove(const std::string& path) override { ::DeleteFileW(widen(path).c_str()); }

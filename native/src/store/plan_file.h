@@ -56,7 +56,11 @@ class PlanFile {
 
   // Keeps a plan about to be replaced by an import beside the plan file, as
   // "plan.before-import.{time}.json" with the import's UTC time to the
-  // millisecond, and removes all but the newest kBackupsKept of them.
+  // millisecond (later when a backup is named for that time or after it),
+  // never over an existing file; then removes all but the newest
+  // kBackupsKept. Only names this program makes count, and not those more
+  // than a day ahead of the clock. A failed write leaves nothing behind, and
+  // what an import killed while writing left is removed first.
   Status save_before_import(std::int64_t now_ms, std::span<const std::string_view> text);
   static constexpr std::size_t kBackupsKept = 10;
 
