@@ -140,8 +140,15 @@ class PosixDisk final : public Disk {
     if (errno != EINVAL && errno != ENOSYS) return Status::error(os_error_text(errno));
     // A file system that cannot (some network and FUSE ones): a new link
     // never replaces a file either.
-    if (::link(from.c_str(), to.c_str()) != 0) return Status::error(os_error_text(errno));
-    ::unlink(from.c_str());
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return Status();
+    }
+    if (errno == EEXIST) return Status::error(os_error_text(errno));
+    // Nor links (FAT): only a look just before the rename is left.
+    struct stat info;
+    if (::lstat(to.c_str(), &info) == 0) return Status::error(os_error_text(EEXIST));
+    if (::rename(from.c_str(), to.c_str()) != 0) return Status::error(os_error_text(errno));
     return Status();
   }
 
