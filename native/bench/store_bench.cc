@@ -72,6 +72,7 @@ class DiscardingDisk final : public Disk {
     return std::nullopt;
   }
   Status rename(const std::string&, const std::string&) override { return Status(); }
+  Status rename_new(const std::string&, const std::string&) override { return Status(); }
   void sync_dir(const std::string&) override {}
   void remove(const std::string&) override {}
   void sleep_ms(int) override {}

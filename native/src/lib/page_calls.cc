@@ -35,14 +35,20 @@ std::optional<std::string> refuse_caller(const CallSource& source) {
 PageCalls::PageCalls(const Router& router, PostToLoop post)
     : router_(router), post_(std::move(post)), worker_([this] { work(); }) {}
 
-PageCalls::~PageCalls() {
+PageCalls::~PageCalls() { finish(); }
+
+void PageCalls::finish() {
   {
     std::lock_guard lock(mutex_);
-    stopping_ = true;
-    queue_.clear();
+    finishing_ = true;
   }
   wake_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
+}
+
+bool PageCalls::finishing() {
+  std::lock_guard lock(mutex_);
+  return finishing_;
 }
 
 void PageCalls::receive(const CallSource& source, std::optional<std::string> request, WebViewWindow* window,
@@ -70,8 +76,8 @@ void PageCalls::work() {
     Call call;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (stopping_) return;
+      wake_.wait(lock, [this] { return finishing_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // finishing, and every call is done
       call = std::move(queue_.front());
       queue_.pop_front();
     }
@@ -94,6 +100,8 @@ void PageCalls::carry_out(Call& call) {
   if (!touches_window(request.value().cmd)) {
     return router_.route(request.value().cmd, Payload(request.value().args), context, std::move(call.reply));
   }
+  // The loop has ended: there is no window to show a dialog in.
+  if (finishing()) return;
   // Owned by the task, which may outlive this wait when the loop has ended.
   auto shared = std::make_shared<Request>(std::move(request).value());
   on_loop([this, shared, context, reply = std::move(call.reply)]() mutable {
@@ -116,15 +124,13 @@ void PageCalls::on_loop(std::function<void()> task) {
     }
     done->cv.notify_all();
   });
-  // The wait also ends when this object is being destroyed: the loop may have
-  // ended and never run the task.
+  // The wait also ends once the loop has ended: it may never run the task.
   for (;;) {
     {
       std::unique_lock lock(done->mutex);
       if (done->cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done->done; })) return;
     }
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
+    if (finishing()) return;
   }
 }
 

@@ -44,7 +44,7 @@ class PageCalls {
  public:
   // `router` must outlive this; `post` must stay callable until it is destroyed.
   PageCalls(const Router& router, PostToLoop post);
-  // Finishes the call being carried out; calls still queued get no answer.
+  // Finishes, if that has not been done.
   ~PageCalls();
   PageCalls(const PageCalls&) = delete;
   PageCalls& operator=(const PageCalls&) = delete;
@@ -59,9 +59,16 @@ class PageCalls {
   void run_first(std::function<bool()> task);
 
   // On the loop's thread. `request` is the posted text, or none when the page
-  // posted something other than text; `window` must outlive the call.
+  // posted something other than text; `window` must outlive the call, or
+  // the loop.
   void receive(const CallSource& source, std::optional<std::string> request, WebViewWindow* window,
                Deliver deliver);
+
+  // Once the event loop has ended (the window closed): carries out every
+  // call still queued, in order, and returns when the last one has. Nothing
+  // the user did in the window is lost with it. Calls that touch the window
+  // are dropped, and answers go to a loop that no longer runs.
+  void finish();
 
  private:
   struct Call {
@@ -73,6 +80,7 @@ class PageCalls {
 
   void work();
   void carry_out(Call& call);
+  bool finishing();
   // Runs `task` on the loop's thread and waits until it has returned.
   void on_loop(std::function<void()> task);
 
@@ -83,7 +91,7 @@ class PageCalls {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Call> queue_;
-  bool stopping_ = false;
+  bool finishing_ = false;  // guarded by mutex_
   std::thread worker_;
 };
 

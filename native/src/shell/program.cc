@@ -46,6 +46,8 @@ int run(const ProgramOptions& options) {
   DesktopShell& shell = *created.value();
 
   std::unique_ptr<PlanStore> store;
+  // Written on the calls' thread, read once it has ended.
+  std::optional<std::string> load_failure;
   const Router router(invoke_handler, &shell.dialogs());
   // Destroyed before the store and the router: a call being carried out finishes first.
   PageCalls calls(router, [&shell](std::function<void()> task) { shell.post(std::move(task)); });
@@ -56,7 +58,8 @@ int run(const ProgramOptions& options) {
     calls.run_first([&] {
       auto opened = open_plan_store(app.data_dir);
       if (!opened.ok()) {
-        shell.post([&shell, text = setup_hook_error(opened.error())] { shell.end_with_failure(text); });
+        load_failure = setup_hook_error(opened.error());
+        shell.post([&shell, text = *load_failure] { shell.end_with_failure(text); });
         return false;
       }
       store = std::move(opened).value();
@@ -73,7 +76,12 @@ int run(const ProgramOptions& options) {
       });
 
   auto code = shell.run();
+  // The window is gone, the calls it made are not: every one is carried out
+  // and saved before the process ends.
+  calls.finish();
   if (!code.ok()) return fail(failed_to_setup(code.error()));
+  // The window was closed before the plan had loaded, and it did not.
+  if (load_failure) return fail(failed_to_setup(*load_failure));
   return code.value();
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -134,6 +135,23 @@ class PosixDisk final : public Disk {
     return Status::error(os_error_text(error));
   }
 
+  Status rename_new(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Status();
+    if (errno != EINVAL && errno != ENOSYS) return Status::error(os_error_text(errno));
+    // A file system that cannot (some network and FUSE ones): a new link
+    // never replaces a file either.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return Status();
+    }
+    if (errno == EEXIST) return Status::error(os_error_text(errno));
+    // Nor links (FAT): only a look just before the rename is left.
+    struct stat info;
+    if (::lstat(to.c_str(), &info) == 0) return Status::error(os_error_text(EEXIST));
+    if (::rename(from.c_str(), to.c_str()) != 0) return Status::error(os_error_text(errno));
+    return Status();
+  }
+
   void sync_dir(const std::string& dir) override {
     // Some file systems cannot flush a directory; the rename itself is done.
     Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -148,14 +166,22 @@ class PosixDisk final : public Disk {
 
   Result<std::optional<std::string>> read_file(const std::string& path, std::uint64_t limit) override {
     using Answer = Result<std::optional<std::string>>;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe waits for a writer; a
+    // terminal must not become the process's own.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
       if (errno == ENOENT) return Answer(std::nullopt);
       return Answer::error(os_error_text(errno));
     }
     std::string bytes;
     struct stat info;
-    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) {
+    if (::fstat(fd.get(), &info) != 0) return Answer::error(os_error_text(errno));
+    // A folder fails at its first read, with the system's own text.
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return Answer::error(not_a_regular_file(path));
+    if (::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+      return Answer::error(os_error_text(errno));
+    }
+    if (info.st_size > 0) {
       const auto size = static_cast<std::uint64_t>(info.st_size);
       if (size > limit) return Answer::error(file_too_large(size, limit));
       bytes.reserve(static_cast<std::size_t>(size));

@@ -100,6 +100,12 @@ class WindowsDisk final : public Disk {
     return Status::error(last_error_text());
   }
 
+  Status rename_new(const std::string& from, const std::string& to) override {
+    // Without MOVEFILE_REPLACE_EXISTING an existing `to` fails the move.
+    if (::MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Status();
+    return Status::error(last_error_text());
+  }
+
   void sync_dir(const std::string&) override {}
 
   void remove(const std::string& path) override { ::DeleteFileW(widen(path).c_str()); }
@@ -115,6 +121,9 @@ class WindowsDisk final : public Disk {
       if (is_not_found(error)) return Answer(std::nullopt);
       return Answer::error(os_error_text(static_cast<int>(error)));
     }
+    // A pipe or a device (CON, COM1) would wait for input or never end; a
+    // folder cannot be opened this way and has failed above.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return Answer::error(not_a_regular_file(path));
     std::string bytes;
     LARGE_INTEGER size;
     if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {

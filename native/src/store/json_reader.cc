@@ -225,9 +225,13 @@ bool JsonReader::read_unicode_escape() {
     append_utf8(scratch_, n);
     return true;
   }
+  const std::size_t escape_end = pos_;
   for (char expected : {'\\', 'u'}) {
     if (pos_ == text_.size()) return fail_here(JsonSyntax::kEofWhileParsingString);
-    if (text_[pos_++] != expected) return fail_here(JsonSyntax::kUnexpectedEndOfHexEscape);
+    if (text_[pos_++] != expected) {
+      if (lone_ == LoneSurrogate::kNamed) return fail(JsonSyntax::kLoneLeadingSurrogateInHexEscape, escape_end);
+      return fail_here(JsonSyntax::kUnexpectedEndOfHexEscape);
+    }
   }
   std::uint32_t n2;
   if (!read_hex4(n2)) return false;

@@ -49,10 +49,18 @@ struct JsonNumber {
 
 enum class JsonLiteral { kNull, kTrue, kFalse };
 
+// How a leading-surrogate escape that no escape follows is reported. The plan
+// readers' text is fixed: "unexpected end of hex escape", blaming the byte
+// after it. A request names it for the fault it is, half of a character that
+// UTF-8 cannot hold: "lone leading surrogate in hex escape", blaming the
+// escape.
+enum class LoneSurrogate { kUnexpectedEnd, kNamed };
+
 class JsonReader {
  public:
   // `text` must outlive the reader, as must every view it hands out.
-  explicit JsonReader(std::string_view text) : text_(text) {}
+  explicit JsonReader(std::string_view text, LoneSurrogate lone = LoneSurrogate::kUnexpectedEnd)
+      : text_(text), lone_(lone) {}
 
   // Skips white space; answers the next byte, or -1 at the end of the text.
   int peek() {
@@ -158,6 +166,7 @@ class JsonReader {
   static constexpr int kDepthLimit = 128;
 
   std::string_view text_;
+  LoneSurrogate lone_;
   std::size_t pos_ = 0;
   int depth_ = 0;
   std::string scratch_;

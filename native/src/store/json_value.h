@@ -87,9 +87,11 @@ inline JsonValue::JsonValue(JsonValue::Array a) : value_(std::move(a)) {}
 
 // Parses JSON text (RFC 8259, UTF-8) into a value. Messages are the reader's,
 // with " at line L column C". Strings must be valid UTF-8 with paired surrogate
-// escapes. At most 127 arrays and objects may be open at once: the 128th fails
-// with "recursion limit exceeded", so no nesting can exhaust the stack. When an
-// object repeats a key, the last occurrence wins.
+// escapes; an escape without its pair fails with "lone leading surrogate in
+// hex escape", whichever half it is. At most 127 arrays and objects may be
+// open at once: the 128th fails with "recursion limit exceeded", so no nesting
+// can exhaust the stack. When an object repeats a key, the last occurrence
+// wins.
 Result<JsonValue> parse_json_value(std::string_view text);
 
 // How a type error describes the value it met: "null", "boolean `true`",

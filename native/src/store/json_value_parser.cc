@@ -7,7 +7,7 @@ namespace {
 // Recursive, but never deeper than the recursion limit.
 class ValueParser {
  public:
-  explicit ValueParser(std::string_view text) : r_(text) {}
+  explicit ValueParser(std::string_view text) : r_(text, LoneSurrogate::kNamed) {}
 
   JsonReader& json() { return r_; }
 

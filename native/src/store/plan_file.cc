@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "store/plan_json.h"
+#include "store/plan_rules.h"
 #include "store/text.h"
 
 namespace quorvel {
@@ -85,7 +88,11 @@ Status write_atomic(Disk& disk, const std::string& path, std::string_view bytes)
   return write_atomic(disk, path, std::span<const std::string_view>(&bytes, 1));
 }
 
-Status write_atomic(Disk& disk, const std::string& path, std::span<const std::string_view> pieces) {
+namespace {
+
+// Replaces the file at `path` when `replace`, else puts the file there only
+// when none is.
+Status write_atomic(Disk& disk, const std::string& path, std::span<const std::string_view> pieces, bool replace) {
   const PathParts parts = split_path(path);
   if (parts.name.empty() || !is_valid_utf8(parts.name)) return Status::error(path + " has no file name");
   const std::string tmp = join(parts.dir, "." + parts.name + ".tmp", parts.separator);
@@ -104,7 +111,7 @@ Status write_atomic(Disk& disk, const std::string& path, std::span<const std::st
   constexpr int kAttempts = 5;
   Status renamed;
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    renamed = disk.rename(tmp, path);
+    renamed = replace ? disk.rename(tmp, path) : disk.rename_new(tmp, path);
     if (renamed.ok()) {
       disk.sync_dir(parts.dir);
       return Status();
@@ -116,6 +123,12 @@ Status write_atomic(Disk& disk, const std::string& path, std::span<const std::st
   return Status::error("could not rename " + tmp + " to " + path + ": " + renamed.message());
 }
 
+}  // namespace
+
+Status write_atomic(Disk& disk, const std::string& path, std::span<const std::string_view> pieces) {
+  return write_atomic(disk, path, pieces, /*replace=*/true);
+}
+
 PlanFile::PlanFile(std::string path, Disk& disk) : path_(std::move(path)), disk_(&disk) {}
 
 Result<Contents> PlanFile::load() {
@@ -124,6 +137,11 @@ Result<Contents> PlanFile::load() {
   if (!bytes.value().has_value()) return Contents{};
   Result<Contents> contents = read_plan_bytes(*bytes.value());
   if (!contents.ok()) return Result<Contents>::error(path_ + " is corrupt: " + contents.error());
+  // Held to what an import is held to: a node in a circle would be out of
+  // every view and total, and a repeated id would be handed out twice.
+  if (std::optional<std::string> fault = broken_plan_rule(contents.value())) {
+    return Result<Contents>::error(path_ + " is corrupt: " + *fault);
+  }
   // A newer program may have written fields this one drops on saving; a file
   // that reads back as it stands holds none.
   const std::uint32_t version = contents.value().schema_version;
@@ -172,58 +190,96 @@ std::string utc_stamp(std::int64_t ms) {
   return text;
 }
 
-// The time of a stamp that utc_stamp made.
-std::int64_t stamp_ms(std::string_view stamp) {
+// The last time a stamp can name: its year has four digits.
+constexpr std::int64_t kLastStampMs = 253402300799999;  // 9999-12-31T23:59:59.999Z
+// How far ahead of the clock a backup of this program's may be named.
+constexpr std::int64_t kClockSlackMs = 24 * 60 * 60 * 1000;
+
+std::string backup_name(std::int64_t ms) {
+  return std::string(kBackupPrefix) + utc_stamp(ms) + std::string(kBackupSuffix);
+}
+
+// The time a backup's name stands for, when it is a name this program makes
+// (a real UTC time from 1970 on, to the millisecond); none for any other, so
+// that a file the user put there is never pruned.
+std::optional<std::int64_t> backup_time(std::string_view name) {
   using namespace std::chrono;
+  constexpr std::string_view kShape = "0000-00-00T00-00-00.000Z";
+  if (name.size() != kBackupPrefix.size() + kShape.size() + kBackupSuffix.size() ||
+      !name.starts_with(kBackupPrefix) || !name.ends_with(kBackupSuffix)) {
+    return std::nullopt;
+  }
+  const std::string_view stamp = name.substr(kBackupPrefix.size(), kShape.size());
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
+    if (kShape[i] == '0' ? !digit : stamp[i] != kShape[i]) return std::nullopt;
+  }
   auto number = [&](std::size_t at, std::size_t length) {
     int value = 0;
     for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (stamp[i] - '0');
     return value;
   };
-  const sys_days day{year(number(0, 4)) / number(5, 2) / number(8, 2)};
-  const auto time = day + hours(number(11, 2)) + minutes(number(14, 2)) + seconds(number(17, 2)) +
+  const year_month_day date{year(number(0, 4)), month(static_cast<unsigned>(number(5, 2))),
+                            day(static_cast<unsigned>(number(8, 2)))};
+  if (!date.ok()) return std::nullopt;
+  const auto time = sys_days(date) + hours(number(11, 2)) + minutes(number(14, 2)) + seconds(number(17, 2)) +
                     milliseconds(number(20, 3));
-  return duration_cast<milliseconds>(time.time_since_epoch()).count();
+  const std::int64_t ms = duration_cast<milliseconds>(time.time_since_epoch()).count();
+  // Hour 24, minute 60 and the like name another time than they read.
+  if (ms < 0 || utc_stamp(ms) != stamp) return std::nullopt;
+  return ms;
 }
 
-// Only names this program makes: a file the user put there is never pruned.
-bool is_backup_name(std::string_view name) {
-  constexpr std::string_view kShape = "0000-00-00T00-00-00.000Z";
-  if (name.size() != kBackupPrefix.size() + kShape.size() + kBackupSuffix.size() ||
-      !name.starts_with(kBackupPrefix) || !name.ends_with(kBackupSuffix)) {
-    return false;
-  }
-  const std::string_view stamp = name.substr(kBackupPrefix.size(), kShape.size());
-  for (std::size_t i = 0; i < kShape.size(); ++i) {
-    const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
-    if (kShape[i] == '0' ? !digit : stamp[i] != kShape[i]) return false;
-  }
-  return true;
+// ".{backup}.tmp": what an import that died while writing its backup leaves.
+bool is_backup_temporary(std::string_view name) {
+  return name.starts_with('.') && name.ends_with(".tmp") && backup_time(name.substr(1, name.size() - 5));
 }
 
 }  // namespace
 
 Status PlanFile::save_before_import(std::int64_t now_ms, std::span<const std::string_view> text) {
   const std::string folder = dir();
-  // Without a listing the backup is still written; only the pruning and the
-  // guard against two imports within one millisecond are lost.
+  const std::int64_t now = std::clamp<std::int64_t>(now_ms, 0, kLastStampMs);
+  // Without a listing the backup is still written, under a name that is
+  // free or fails; only the pruning is lost.
   Result<std::vector<std::string>> listed = disk_->list_dir(folder);
-  std::vector<std::string> backups;
+  std::vector<std::string> names;
+  // The backups this program may have written: a name far ahead of the
+  // clock (planted, or from before the clock was set back a long way) is
+  // neither counted nor removed.
+  std::vector<std::pair<std::int64_t, std::string>> backups;
   if (listed.ok()) {
     for (std::string& name : listed.value()) {
-      if (is_backup_name(name)) backups.push_back(std::move(name));
+      if (is_backup_temporary(name)) {
+        disk_->remove(join(folder, name));
+        continue;
+      }
+      std::optional<std::int64_t> time = backup_time(name);
+      if (time && *time <= now + kClockSlackMs) backups.emplace_back(*time, name);
+      names.push_back(std::move(name));
     }
   }
-  std::sort(backups.begin(), backups.end());
-  // Names sort as their times do, so the newest stays last: two imports
-  // within one millisecond, or after the clock was set back, take the
-  // millisecond after the newest backup.
-  std::int64_t ms = now_ms;
-  if (!backups.empty()) ms = std::max(ms, stamp_ms(backups.back().substr(kBackupPrefix.size())) + 1);
-  std::string name = std::string(kBackupPrefix) + utc_stamp(ms) + std::string(kBackupSuffix);
-  if (Status kept = write_atomic(*disk_, join(folder, name), text); !kept.ok()) return kept;
-  backups.push_back(std::move(name));
-  for (std::size_t i = 0; i + kBackupsKept < backups.size(); ++i) disk_->remove(join(folder, backups[i]));
+  std::sort(backups.begin(), backups.end(), std::greater<>());
+  std::sort(names.begin(), names.end());
+  auto taken = [&](std::int64_t ms) { return std::binary_search(names.begin(), names.end(), backup_name(ms)); };
+  // Names sort as their times do, so the newest stays first: two imports
+  // within one millisecond, or after the clock was set back a little, take
+  // the millisecond after the newest backup; the first free one, never a
+  // file's name; before the clock only where the stamps run out.
+  std::int64_t ms = backups.empty() ? now : std::max(now, backups.front().first + 1);
+  while (ms <= kLastStampMs && taken(ms)) ++ms;
+  if (ms > kLastStampMs) {
+    for (ms = now; ms > 0 && taken(ms);) --ms;
+  }
+  const std::string name = backup_name(ms);
+  if (Status kept = write_atomic(*disk_, join(folder, name), text, /*replace=*/false); !kept.ok()) {
+    // Half a backup is none: a full disk must not leave one per import.
+    disk_->remove(join(folder, "." + name + ".tmp"));
+    return kept;
+  }
+  backups.emplace_back(ms, name);
+  std::sort(backups.begin(), backups.end(), std::greater<>());
+  for (std::size_t i = kBackupsKept; i < backups.size(); ++i) disk_->remove(join(folder, backups[i].second));
   return Status();
 }
 

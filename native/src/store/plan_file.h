@@ -42,7 +42,8 @@ class PlanFile {
   const std::string& path() const { return path_; }
 
   // The plan as stored; the default Contents when the file does not exist.
-  // Fails with the system's error text, or "{path} is corrupt: {error}".
+  // Fails with the system's error text, or "{path} is corrupt: {error}",
+  // also for a plan that breaks the rules of plan_rules.h.
   Result<Contents> load();
 
   // Rewrites the whole file with the pretty text of `contents`.
@@ -55,7 +56,11 @@ class PlanFile {
 
   // Keeps a plan about to be replaced by an import beside the plan file, as
   // "plan.before-import.{time}.json" with the import's UTC time to the
-  // millisecond, and removes all but the newest kBackupsKept of them.
+  // millisecond (later when a backup is named for that time or after it),
+  // never over an existing file; then removes all but the newest
+  // kBackupsKept. Only names this program makes count, and not those more
+  // than a day ahead of the clock. A failed write leaves nothing behind, and
+  // what an import killed while writing left is removed first.
   Status save_before_import(std::int64_t now_ms, std::span<const std::string_view> text);
   static constexpr std::size_t kBackupsKept = 10;
 

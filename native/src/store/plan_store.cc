@@ -8,6 +8,7 @@
 
 #include "store/node_tree.h"
 #include "store/plan_json.h"
+#include "store/plan_rules.h"
 #include "store/text.h"
 
 namespace quorvel {
@@ -23,9 +24,6 @@ std::string no_such(std::string_view kind, std::int64_t id) {
 std::string must_not_be_empty(std::string_view field) { return std::string(field) + " must not be empty"; }
 
 std::string not_a_plan(std::string_view reason) { return "not a valid plan file: " + std::string(reason); }
-
-// Ids stay where the page's numbers hold them exactly.
-constexpr std::int64_t kLargestId = (std::int64_t{1} << 53) - 1;
 
 std::string no_id_left() {
   return "no id is left to hand out: ids end at " + std::to_string(kLargestId);
@@ -54,14 +52,6 @@ bool bytes_after(std::string_view a, std::string_view b) {
   });
 }
 
-// The ids of the nodes, milestones and people of a Contents or a PlanData.
-template <typename Plan, typename Visit>
-void for_each_id(const Plan& plan, Visit&& visit) {
-  for (const Node& n : plan.nodes) visit(n.id);
-  for (const Milestone& m : plan.milestones) visit(m.id);
-  for (const Person& p : plan.people) visit(p.id);
-}
-
 // Every id in the plan, those inside snapshots included: a restore brings
 // those back, so none of them may be handed out again.
 std::int64_t largest_id_in(const Contents& c) {
@@ -73,44 +63,6 @@ std::int64_t largest_id_in(const Contents& c) {
     for_each_id(s.data, visit);
   }
   return largest;
-}
-
-// Why a plan, or a snapshot's data that a restore would make the plan, breaks
-// the rules every plan keeps, or none. The snapshots' own ids count with
-// both, since they share one counter with the rest.
-template <typename Plan>
-std::optional<std::string> broken_plan(const Plan& plan, const std::vector<Snapshot>& snapshots) {
-  std::unordered_set<std::int64_t> ids;
-  std::optional<std::string> broken;
-  auto visit = [&](std::int64_t id) {
-    if (broken) return;
-    if (id < 1 || id > kLargestId) {
-      broken = "the id " + std::to_string(id) + " is outside 1 to " + std::to_string(kLargestId);
-    } else if (!ids.insert(id).second) {
-      broken = "the id " + std::to_string(id) + " is used more than once";
-    }
-  };
-  for_each_id(plan, visit);
-  for (const Snapshot& s : snapshots) visit(s.id);
-  if (broken) return broken;
-  if (std::optional<std::int64_t> id = node_in_cycle(plan.nodes)) {
-    return "the parent links of node " + std::to_string(*id) + " form a cycle";
-  }
-  return std::nullopt;
-}
-
-// Why a plan text cannot be taken whole, or none.
-std::optional<std::string> broken_invariant(const Contents& c) {
-  if (std::optional<std::string> reason = broken_plan(c, c.snapshots)) return reason;
-  for (const Snapshot& s : c.snapshots) {
-    if (std::optional<std::string> reason = broken_plan(s.data, c.snapshots)) {
-      return "snapshot " + std::to_string(s.id) + ": " + *reason;
-    }
-  }
-  if (c.next_id > kLargestId) {
-    return "next_id " + std::to_string(c.next_id) + " is past the last id " + std::to_string(kLargestId);
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -489,7 +441,7 @@ Status PlanStore::import_plan(std::string_view json) {
       return Status::error("plan file is from a newer version (format " + std::to_string(incoming.schema_version) +
                            ", this app reads 1)");
     }
-    if (std::optional<std::string> reason = broken_invariant(incoming)) return Status::error(not_a_plan(*reason));
+    if (std::optional<std::string> reason = broken_plan_rule(incoming)) return Status::error(not_a_plan(*reason));
     // The import replaces the snapshots too, so nothing else could bring the
     // replaced plan back.
     if (Status kept = file_.save_before_import(clock_(), text_.pieces(contents_)); !kept.ok()) return kept;

@@ -1,11 +1,20 @@
 #include "lib/app_commands.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +115,51 @@ TEST(ReadTextFileTest, AnswersTheSystemsErrorText) {
     EXPECT_EQ(read_text_file(dir.file("locked")).error(), os_error_text(EACCES));
   }
 #endif
+}
+
+// "Open plan..." on a named pipe that no program writes to would hold the
+// calls' thread for as long as none does, and every later call behind it.
+// What is not a regular file is refused before a byte is read.
+TEST(ReadTextFileTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
+  testing::TempDir dir;
+#ifdef _WIN32
+  const std::string pipe = "\\\\.\\pipe\\quorvel-test-" + std::to_string(::GetCurrentProcessId());
+  // One end for each of the two opens below; none is ever written to.
+  HANDLE servers[2];
+  for (HANDLE& server : servers) {
+    server = ::CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 2, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  }
+  const std::function<void()> let_go = [&] {
+    for (HANDLE server : servers) ::DisconnectNamedPipe(server);
+  };
+#else
+  const std::string pipe = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A writer that comes and goes ends a read that waits.
+  const std::function<void()> let_go = [&] { ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)); };
+#endif
+  // The answer of `read`, or a failure when it waits for a writer.
+  auto without_waiting = [&](std::function<std::string()> read) {
+    auto answer = std::async(std::launch::async, std::move(read));
+    if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "still waiting for a writer";
+      let_go();
+    }
+    return answer.get();
+  };
+  auto error_of = [](const auto& result) { return result.ok() ? std::string("(read)") : result.error(); };
+  EXPECT_EQ(without_waiting([&] { return error_of(read_text_file(pipe)); }), pipe + " is not a regular file");
+  // Nor does start-up wait on a plan file that is a pipe.
+  EXPECT_EQ(without_waiting([&] { return error_of(PlanFile(pipe).load()); }), pipe + " is not a regular file");
+#ifdef _WIN32
+  for (HANDLE server : servers) ::CloseHandle(server);
+#else
+  // A device reads as endless or empty text.
+  EXPECT_EQ(error_of(read_text_file("/dev/null")), "/dev/null is not a regular file");
+#endif
+  // A folder keeps the system's own answer.
+  EXPECT_EQ(read_text_file(dir.path()).error(), os_error_text(testing::kFolderAsFile));
 }
 
 TEST(ReadTextFileTest, RefusesFilesPastTheLimitUnread) {

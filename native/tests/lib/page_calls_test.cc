@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/app_page.h"
+#include "store/json_value.h"
 
 namespace quorvel {
 namespace {
@@ -172,6 +173,31 @@ TEST(PageCallsStartTest, AFailedFirstTaskEndsEveryCall) {
     calls.receive(kFromThePage, R"({"cmd":"list_nodes"})", &window, [](std::string) {});
   }
   EXPECT_TRUE(ran.empty());
+}
+
+// The window closed with calls still queued: the loop has ended, so the
+// window call waiting for it never runs, but every call received is still
+// carried out, in order, before the calls' thread ends.
+TEST(PageCallsEndTest, CarriesOutEveryCallReceivedBeforeItEnds) {
+  Loop loop;  // never run again: the window has closed
+  std::vector<std::string> ran;
+  const Router router([&](std::string_view name, const Payload& args, const CommandContext&) -> std::optional<Answer> {
+    const JsonValue* n = args.json() != nullptr ? args.json()->find("n") : nullptr;
+    ran.push_back(std::string(name) + (n != nullptr ? " " + std::to_string(n->as_int()) : ""));
+    return Answer::success("null");
+  }, nullptr);
+  FakeWindow window;
+  std::vector<std::string> expected;
+  {
+    PageCalls calls(router, [&](std::function<void()> task) { loop.post(std::move(task)); });
+    calls.receive(kFromThePage, R"({"cmd":"toggle_devtools"})", &window, [](std::string) {});
+    for (int i = 0; i < 100; ++i) {
+      calls.receive(kFromThePage, R"({"cmd":"create_node","args":{"n":)" + std::to_string(i) + "}}", &window,
+                    [](std::string) {});
+      expected.push_back("create_node " + std::to_string(i));
+    }
+  }
+  EXPECT_EQ(ran, expected);
 }
 
 TEST(AppPageTest, KnowsTheAppsOwnAddresses) {

@@ -77,6 +77,24 @@ TEST(RunnerProcessTest, ServesASessionAndSavesThePlan) {
   EXPECT_EQ(testing::read_file(data_dir + "/plan.json"), plan);
 }
 
+// Half of a pasted emoji in a title: that request is refused, naming the
+// fault, and the edits before and after it are carried out and saved.
+TEST(RunnerProcessTest, ALoneSurrogateRefusesOnlyItsRequest) {
+  testing::TempDir home;
+  const std::string data_dir = home.file("com.quorvel.app");
+  Runner runner(data_dir);
+  EXPECT_EQ(runner.ask(R"({"cmd":"create_node","args":{"parentId":null,"title":"A"}})").substr(0, 14),
+            R"({"ok":{"id":1,)");
+  EXPECT_EQ(
+      runner.ask(R"({"cmd":"update_node","args":{"id":1,"title":"a\ud800b","roles":[],"guesstimateDays":2}})"),
+      R"({"err":"invalid request: lone leading surrogate in hex escape at line 1 column 52"})");
+  EXPECT_EQ(runner.ask(R"({"cmd":"update_node","args":{"id":1,"title":"a\ud83d\ude00b","roles":[]}})").substr(0, 57),
+            "{\"ok\":{\"id\":1,\"parent_id\":null,\"order\":0,\"title\":\"a\xF0\x9F\x98\x80" "b\"");
+  runner.close_input();
+  EXPECT_EQ(runner.wait(), 0);
+  EXPECT_NE(testing::read_file(data_dir + "/plan.json").find("\"title\": \"a\xF0\x9F\x98\x80" "b\""), std::string::npos);
+}
+
 TEST(RunnerProcessTest, ExitsAtOnceOnEmptyInput) {
   testing::TempDir home;
   Runner runner(home.file("com.quorvel.app"));
@@ -101,6 +119,25 @@ TEST(RunnerProcessTest, RefusesToStartWithACorruptPlan) {
                                        "/plan.json is corrupt: missing field `order` at line 1 column 20\n");
   EXPECT_EQ(runner.wait(), 101);
   EXPECT_EQ(testing::read_file(data_dir + "/plan.json"), corrupt);
+}
+
+// Nodes in a circle would be out of sight and out of every total.
+TEST(RunnerProcessTest, RefusesToStartWithAPlanThatBreaksItsRules) {
+  testing::TempDir home;
+  const std::string data_dir = home.file("com.quorvel.app");
+  ASSERT_TRUE(std::filesystem::create_directory(data_dir));
+  const std::string circle = R"({"nodes": [{"id": 1, "parent_id": 2, "order": 0, "title": "a", "roles": []},)"
+                             R"( {"id": 2, "parent_id": 1, "order": 0, "title": "b", "roles": []}]})";
+  testing::write_file(data_dir + "/plan.json", circle);
+
+  Runner runner(data_dir);
+  runner.send("{\"cmd\":\"create_node\",\"args\":{\"parentId\":null,\"title\":\"x\"}}\n");
+  runner.close_input();
+  EXPECT_EQ(runner.rest_of_output(), "");
+  EXPECT_EQ(runner.error_output(), "Failed to setup app: error encountered during setup hook: " + data_dir +
+                                       "/plan.json is corrupt: the parent links of node 1 form a cycle\n");
+  EXPECT_EQ(runner.wait(), 101);
+  EXPECT_EQ(testing::read_file(data_dir + "/plan.json"), circle);
 }
 
 TEST(RunnerProcessTest, RefusesToStartWhenAFileBlocksTheDataDirectory) {

@@ -40,6 +40,12 @@ TEST(ParseRequestTest, RefusesWhatIsNoRequest) {
   }
 }
 
+// Half of a pasted emoji: a leading surrogate with no trailing one.
+TEST(ParseRequestTest, NamesALoneSurrogate) {
+  EXPECT_EQ(parse_request(R"({"cmd":"update_node","args":{"id":1,"title":"a\ud800b"}})").error(),
+            "invalid request: lone leading surrogate in hex escape at line 1 column 52");
+}
+
 TEST(EnvelopeTest, EscapesMessagesAlikeInStringAndStream) {
   const struct {
     Answer answer;

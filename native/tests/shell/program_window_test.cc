@@ -253,6 +253,11 @@ TEST_F(ProgramWindowTest, StartUpFailuresExitWith101AndTheirMessage) {
       {"corrupt plan.json", "data/com.quorvel.app/plan.json", "{\"next_id\": \"x\"}",
        "Failed to setup app: error encountered during setup hook: " + dir +
            "/plan.json is corrupt: invalid type: string \"x\", expected i64 at line 1 column 15\n"},
+      {"plan.json with one id twice", "data/com.quorvel.app/plan.json",
+       R"({"people": [{"id": 3, "name": "A", "roles": [], "blocks": []},)"
+       R"( {"id": 3, "name": "B", "roles": [], "blocks": []}]})",
+       "Failed to setup app: error encountered during setup hook: " + dir +
+           "/plan.json is corrupt: the id 3 is used more than once\n"},
       {"data directory blocked by a file", "data/com.quorvel.app", "in the way",
        "Failed to setup app: error encountered during setup hook: could not create " + dir +
            ": File exists (os error 17)\n"},

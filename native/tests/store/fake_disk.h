@@ -26,6 +26,7 @@ class FakeDisk : public Disk {
 
   static constexpr const char* kWriteError = "No space left on device (os error 28)";
   static constexpr const char* kRenameError = "Permission denied (os error 13)";
+  static constexpr const char* kExistsError = "File exists (os error 17)";
 
   std::optional<WriteFailure> write_file(const std::string& path, std::span<const std::string_view> pieces) override {
     std::string bytes;
@@ -51,6 +52,13 @@ class FakeDisk : public Disk {
     files[to] = std::move(it->second);
     files.erase(from);
     return Status();
+  }
+  Status rename_new(const std::string& from, const std::string& to) override {
+    if (files.count(to) != 0) {
+      ++renames;
+      return Status::error(kExistsError);
+    }
+    return rename(from, to);
   }
   void sync_dir(const std::string&) override {}
   void remove(const std::string& path) override { files.erase(path); }

@@ -107,7 +107,15 @@ TEST(JsonValueTest, RefusesWithPositions) {
       {"{1:2}", "key must be a string at line 1 column 2"},
       {"1 2", "trailing characters at line 1 column 3"},
       {"\"\xff\"", "invalid unicode code point at line 1 column 3"},
-      {"\"\\ud800\"", "unexpected end of hex escape at line 1 column 8"},
+      // A leading surrogate that no trailing one follows (half an emoji) is
+      // named for what it is, the escape itself blamed.
+      {"\"\\ud800\"", "lone leading surrogate in hex escape at line 1 column 7"},
+      {"\"a\\ud800b\"", "lone leading surrogate in hex escape at line 1 column 8"},
+      {"\"\\ud800\\n\"", "lone leading surrogate in hex escape at line 1 column 7"},
+      {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
+      {"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 13"},
+      {"\"\\ud800", "EOF while parsing a string at line 1 column 7"},
+      {"\"\\ud83d\\ude00\"", "(parsed)"},
       {"1e309", "number out of range at line 1 column 5"},
       {"[\n  tru\n]", "expected ident at line 3 column 0"},
       {std::string(127, '[') + std::string(127, ']'), "(parsed)"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "store/plan_json.h"
 #include "fake_disk.h"
@@ -191,6 +193,90 @@ TEST(PlanFileTest, RefusesFilesThatAreNoPlan) {
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
   EXPECT_EQ(PlanFile(path).load().error(), os_error_text(testing::kFolderAsFile));
+}
+
+// A plan file is held to the rules an imported plan is held to: one that
+// breaks them is refused as a corrupt file is, and left as it is.
+TEST(PlanFileTest, RefusesPlansThatBreakThePlanRules) {
+  auto node_json = [](std::string_view id, std::string_view parent) {
+    return "{\"id\": " + std::string(id) + ", \"parent_id\": " + std::string(parent) +
+           ", \"order\": 0, \"title\": \"n\", \"roles\": []}";
+  };
+  const std::string two = node_json("1", "null") + ", " + node_json("2", "1");
+  const std::string circle = node_json("1", "2") + ", " + node_json("2", "1");
+  auto snapshot = [](std::string_view nodes) {
+    return R"({"snapshots": [{"id": 5, "taken_at": 0, "label": null, "data": {"nodes": [)" + std::string(nodes) +
+           R"(], "milestones": [], "people": [], "tiers": [], "respect_weekends": true, "note": ""}}]})";
+  };
+  const struct {
+    std::string json;
+    std::string fault;
+  } cases[] = {
+      {"{\"nodes\": [" + node_json("1", "null") + ", " + node_json("1", "null") + "]}",
+       "the id 1 is used more than once"},
+      {"{\"nodes\": [" + two + "], \"people\": [{\"id\": 2, \"name\": \"A\", \"roles\": [], \"blocks\": []}]}",
+       "the id 2 is used more than once"},
+      {"{\"nodes\": [" + circle + "]}", "the parent links of node 1 form a cycle"},
+      {"{\"nodes\": [" + node_json("3", "3") + "]}", "the parent links of node 3 form a cycle"},
+      {"{\"nodes\": [" + node_json("0", "null") + "]}", "the id 0 is outside 1 to 9007199254740991"},
+      {"{\"milestones\": [{\"id\": -1, \"title\": \"M\", \"date\": \"\"}]}",
+       "the id -1 is outside 1 to 9007199254740991"},
+      {"{\"nodes\": [" + node_json("9007199254740992", "null") + "]}",
+       "the id 9007199254740992 is outside 1 to 9007199254740991"},
+      {"{\"next_id\": 9007199254740992}", "next_id 9007199254740992 is past the last id 9007199254740991"},
+      {snapshot(circle), "snapshot 5: the parent links of node 1 form a cycle"},
+      {snapshot(node_json("5", "null")), "snapshot 5: the id 5 is used more than once"},
+      {snapshot(node_json("-7", "null")), "snapshot 5: the id -7 is outside 1 to 9007199254740991"},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    const std::string path = dir.file("plan.json");
+    testing::write_file(path, c.json);
+    Result<Contents> loaded = PlanFile(path).load();
+    EXPECT_FALSE(loaded.ok()) << c.json;
+    if (!loaded.ok()) {
+      EXPECT_EQ(loaded.error(), path + " is corrupt: " + c.fault) << c.json;
+    }
+    EXPECT_EQ(testing::read_file(path), c.json);
+  }
+
+  // Links to missing nodes, ids repeated only inside snapshots, a lagging
+  // next_id and a newer format load as they did.
+  testing::TempDir dir;
+  const std::string path = dir.file("plan.json");
+  const std::string taken = R"({"schema_version": 3, "next_id": 1, "nodes": [)" + two + ", " + node_json("3", "99") +
+                            R"(], "snapshots": [{"id": 4, "taken_at": 0, "label": null, "data": {"nodes": [)" + two +
+                            R"(], "milestones": [], "people": [], "tiers": [], "respect_weekends": true, "note": ""}}]})";
+  testing::write_file(path, taken);
+  Result<Contents> loaded = PlanFile(path).load();
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ(loaded.value().nodes.size(), 3u);
+}
+
+// Whatever the program does to a plan, the file it saves loads again.
+TEST(PlanFileTest, EveryPlanThisProgramSavesLoadsAgain) {
+  testing::TempDir dir;
+  const std::string path = dir.file("plan.json");
+  PlanStore store(PlanFile(path), Contents{});
+  std::vector<std::function<bool()>> steps = {
+      [&] { return store.create_node(std::nullopt, "A").ok(); },
+      [&] { return store.create_node(1, "B").ok(); },
+      [&] { return store.create_node(2, "C").ok(); },
+      [&] { return store.create_milestone("M", "2026-01-05").ok(); },
+      [&] { return store.create_person("Ann").ok(); },
+      [&] { return store.create_snapshot("before").ok(); },
+      [&] { return store.move_node(3, std::nullopt, 0).ok(); },
+      [&] { return store.delete_node(2).ok(); },
+      [&] { return store.restore_snapshot(6).ok(); },
+      [&] { return store.import_plan(store.export_plan().value()).ok(); },
+      [&] { return store.create_node(std::nullopt, "D").ok(); },
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    ASSERT_TRUE(steps[i]()) << "step " << i;
+    Result<Contents> loaded = PlanFile(path).load();
+    ASSERT_TRUE(loaded.ok()) << "after step " << i << ": " << loaded.error();
+    EXPECT_EQ(write_contents_pretty(loaded.value()), store.export_plan().value()) << "after step " << i;
+  }
 }
 
 TEST(PlanFileTest, AFailedSaveIsWrittenByTheNextOne) {

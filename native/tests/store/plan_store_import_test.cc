@@ -2,8 +2,12 @@
 
 #include <limits>
 
+#include <filesystem>
+#include <map>
+
 #include "store/plan_json.h"
 #include "store_fixture.h"
+#include "support/temp_dir.h"
 
 namespace quorvel {
 namespace {
@@ -208,6 +212,89 @@ TEST_F(StoreTest, ImportKeepsTheReplacedPlanBesideThePlanFile) {
                 FakeDisk::kWriteError);
   EXPECT_EQ(refused.export_plan().value(), text_of(live_plan()));
   EXPECT_EQ(saved(), "");
+  EXPECT_TRUE(disk_.files.empty()) << "no partial backup is left: " << disk_.files.begin()->first;
+}
+
+// An import killed while writing its backup leaves the backup's temporary
+// file; the next import removes it, and nothing else of that shape.
+TEST_F(StoreTest, ImportRemovesTheTemporaryFileOfAKilledOne) {
+  PlanStore& store = open(live_plan());
+  const std::string killed = "/data/.plan.before-import.2023-11-14T22-13-19.000Z.json.tmp";
+  const std::string others[] = {"/data/.plan.before-import.notes.json.tmp", "/data/.plan.json.tmp.keep",
+                                "/data/.plan.before-import.2023-11-14T22-13-19.000Z.json"};
+  disk_.files[killed] = "half a pla";
+  for (const std::string& other : others) disk_.files[other] = "not ours";
+  ASSERT_TRUE(store.import_plan("{}").ok());
+  EXPECT_EQ(disk_.files.count(killed), 0u);
+  for (const std::string& other : others) EXPECT_EQ(disk_.files[other], "not ours") << other;
+  EXPECT_EQ(disk_.files.at(kBackup), text_of(live_plan()));
+}
+
+// The backups in a real folder, beside files the program did not write.
+class BackupFolderTest : public ::testing::Test {
+ protected:
+  std::int64_t now_ = 1700000000123;  // 2023-11-14 22:13:20.123 UTC
+  testing::TempDir dir_;
+  PlanStore store_{PlanFile(dir_.file("plan.json")), live_plan(), [this] { return now_; }};
+
+  std::string backup(std::string_view stamp) const {
+    return dir_.file("plan.before-import." + std::string(stamp) + ".json");
+  }
+  // Every file of the folder but plan.json, with its content.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "plan.json") out[name] = testing::read_file(entry.path().string());
+    }
+    return out;
+  }
+  void import_note(const std::string& note) {
+    Contents next;
+    next.note = note;
+    ASSERT_TRUE(store_.import_plan(text_of(next)).ok()) << note;
+  }
+};
+
+// A file named for a later time than any backup could have, or for the
+// backup's own name, stays as it is; the backup takes a free name.
+TEST_F(BackupFolderTest, ABackupNeverReplacesAFile) {
+  testing::write_file(backup("9999-12-31T23-59-59.999Z"), "planted");
+  testing::write_file(backup("2023-11-14T22-13-20.123Z"), "the user's");
+  import_note("one");
+  import_note("two");
+  Contents one;
+  one.note = "one";
+  EXPECT_EQ(files(), (std::map<std::string, std::string>{
+                         {"plan.before-import.9999-12-31T23-59-59.999Z.json", "planted"},
+                         {"plan.before-import.2023-11-14T22-13-20.123Z.json", "the user's"},
+                         {"plan.before-import.2023-11-14T22-13-20.124Z.json", text_of(live_plan())},
+                         {"plan.before-import.2023-11-14T22-13-20.125Z.json", text_of(one)},
+                     }));
+}
+
+TEST_F(BackupFolderTest, PruningKeepsTheTenNewestItWroteAndTouchesNothingElse) {
+  const std::map<std::string, std::string> planted = {
+      {"plan.before-import.9999-12-31T23-59-59.999Z.json", "later than now"},
+      {"plan.before-import.2023-02-30T00-00-00.000Z.json", "no such day"},
+      {"plan.before-import.2023-11-14T25-00-00.000Z.json", "no such hour"},
+      {"plan.before-import.json", "from an earlier version"},
+      {"plan.before-import.2023-11-14T22-13-20.1234Z.json", "not ours either"},
+      {"notes.txt", "the user's"},
+  };
+  for (const auto& [name, bytes] : planted) testing::write_file(dir_.file(name), bytes);
+  testing::write_file(backup("2023-01-01T00-00-00.000Z"), "an old backup");
+  for (int i = 0; i < 12; ++i) {
+    now_ += 1000;
+    import_note("import " + std::to_string(i));
+  }
+  std::map<std::string, std::string> expected = planted;
+  Contents replaced;
+  for (int i = 2; i < 12; ++i) {
+    replaced.note = "import " + std::to_string(i - 1);
+    expected["plan.before-import.2023-11-14T22-13-" + std::to_string(21 + i) + ".123Z.json"] = text_of(replaced);
+  }
+  EXPECT_EQ(files(), expected);
 }
 
 TEST_F(StoreTest, EachImportKeepsItsOwnBackupAndTheNewestTenStay) {

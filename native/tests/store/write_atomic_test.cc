@@ -97,6 +97,10 @@ class CountingDisk : public Disk {
     ++renames;
     return real_disk().rename(from, to);
   }
+  Status rename_new(const std::string& from, const std::string& to) override {
+    ++renames;
+    return real_disk().rename_new(from, to);
+  }
   void sync_dir(const std::string& dir) override { real_disk().sync_dir(dir); }
   void remove(const std::string& path) override { real_disk().remove(path); }
   void sleep_ms(int milliseconds) override {
