@@ -31,6 +31,7 @@ window.__failing = ${JSON.stringify(failing)}
 {
   const real = window.__QUORVEL_INTERNALS__
   window.__QUORVEL_INTERNALS__ = Object.freeze({
+    shell: real.shell,
     invoke(cmd, args) {
       window.__calls.push({ cmd, args })
       const answer = cmd in window.__failing ? Promise.reject(window.__failing[cmd]) : real.invoke(cmd, args)
