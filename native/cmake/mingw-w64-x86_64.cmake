@@ -24,7 +24,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Debian's wine loader is not position-independent and comes without the
 # preloader that reserves the fixed addresses of a Windows process, so where
 # the kernel places a program's heap anywhere within a gigabyte of it, about
-# one start in 5,000 finds its heap over the shared user data page and ends
+# one start in 4,500 finds its heap over the shared user data page and ends
 # before it runs: CreateProcess fails with error 1359.
 find_program(QUORVEL_WINE NAMES wine64 wine)
 find_program(QUORVEL_SETARCH setarch)
