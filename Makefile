@@ -83,13 +83,14 @@ native-windows: deps-deb
 # They run under wine in a prefix of their own, removed afterwards. The wine
 # server and wineboot start first, with their streams redirected: otherwise
 # every test waits seconds for them. Without mscoree and mshtml, wineboot
-# offers to install none of wine's add-ons.
+# offers to install none of wine's add-ons. Every wine start has address
+# space randomisation off, as in native/cmake/mingw-w64-x86_64.cmake.
 test-windows: native-windows
 	@prefix=$$(mktemp -d /tmp/quorvel-wine-XXXXXX); \
 	export WINEPREFIX=$$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="; \
 	trap 'wineserver -k >/dev/null 2>&1; wineserver -w; rm -rf "$$prefix"' EXIT; \
 	wineserver -p </dev/null >/dev/null 2>&1; \
-	wineboot -i </dev/null >/dev/null 2>&1; \
+	setarch -R wineboot -i </dev/null >/dev/null 2>&1; \
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
 	grep -h '^\[  PASSED  \] [0-9]* test' Testing/Temporary/LastTest.log | \
 	  awk '{ n += $$4 } END { print n " tests passed under wine" }'; \

@@ -19,8 +19,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Self-contained programs: no libstdc++, libgcc or winpthread DLLs to carry.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# CTest runs the cross-built programs through wine.
+# CTest runs the cross-built programs through wine with address space
+# randomisation off (setarch -R; the processes a test starts inherit it).
+# Debian's wine loader is not position-independent and comes without the
+# preloader that reserves the fixed addresses of a Windows process, so where
+# the kernel places a program's heap anywhere within a gigabyte of it, about
+# one start in 4,500 finds its heap over the shared user data page and ends
+# before it runs: CreateProcess fails with error 1359.
 find_program(QUORVEL_WINE NAMES wine64 wine)
-if(QUORVEL_WINE)
+find_program(QUORVEL_SETARCH setarch)
+if(QUORVEL_WINE AND QUORVEL_SETARCH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEL_SETARCH} -R ${QUORVEL_WINE})
+elseif(QUORVEL_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEL_WINE})
 endif()

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include "lib/router.h"
 #include "lib/runner.h"
 #include "lib/setup.h"
+#include "platform/arguments.h"
 #include "store/plan_store.h"
 
 int main(int argc, char** argv) {
@@ -30,9 +32,10 @@ int main(int argc, char** argv) {
   // Tests give the runner a folder of their own: under wine the roaming
   // folder cannot be moved through the environment. A misspelt option must
   // not fall back to the user's real plan.
-  if (argc == 3 && std::string_view(argv[1]) == "--data-dir") {
-    app.data_dir = [dir = std::string(argv[2])] { return Result<std::string>(dir); };
-  } else if (argc != 1) {
+  const std::vector<std::string> args = command_line_arguments(argc, argv);
+  if (args.size() == 2 && args[0] == "--data-dir") {
+    app.data_dir = [dir = args[1]] { return Result<std::string>(dir); };
+  } else if (!args.empty()) {
     std::cerr << "usage: quorvel-cmd [--data-dir DIR]" << std::endl;
     return 2;
   }

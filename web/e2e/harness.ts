@@ -111,10 +111,12 @@ class Runner {
   }
 }
 
-// Defines the shell's global in the top frame, as the desktop shell does.
+// Defines the shell's global in the top frame, as the desktop shell does,
+// named as the GTK shell names itself.
 const kBridge = `
 if (window.top === window) {
   window.__QUORVEL_INTERNALS__ = Object.freeze({
+    shell: 'webkitgtk',
     invoke(cmd, args) {
       return window.__quorvelHarnessInvoke(JSON.stringify({ cmd, args })).then((text) => {
         const reply = JSON.parse(text)

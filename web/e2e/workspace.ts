@@ -39,6 +39,7 @@ window.__holdMs = 0
     return answer.then(later(true), later(false))
   }
   window.__QUORVEL_INTERNALS__ = Object.freeze({
+    shell: real.shell,
     invoke(cmd, args) {
       window.__calls.push({ cmd, args })
       const answer = held(cmd in window.__failing ? Promise.reject(window.__failing[cmd]) : real.invoke(cmd, args))

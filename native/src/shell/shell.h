@@ -58,6 +58,10 @@ class DesktopShell {
  public:
   virtual ~DesktopShell() = default;
 
+  // The backend's own name ("webkitgtk"), which the page shows in its
+  // header: the bridge script hands it over beside the command call.
+  virtual std::string_view name() const = 0;
+
   virtual void set_setup(SetupStep setup) = 0;
   virtual void set_page_call_handler(PageCallHandler handler) = 0;
 

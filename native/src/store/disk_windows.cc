@@ -93,11 +93,29 @@ class WindowsDisk final : public Disk {
   }
 
   Status rename(const std::string& from, const std::string& to) override {
+    const std::wstring source = widen(from), target = widen(to);
     // Write-through: the rename is on the disk when this returns.
-    if (::MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return Status();
+    const auto move = [&] {
+      return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    };
+    if (move()) return Status();
+    DWORD error = ::GetLastError();
+    // Windows replaces no file with the read-only attribute, where POSIX
+    // replaces whatever stands at the target, and no retry would change
+    // that: the attribute goes, the file stays whole until it is replaced,
+    // and it gets the attribute back when the rename still fails.
+    if (error == ERROR_ACCESS_DENIED) {
+      const DWORD attributes = ::GetFileAttributesW(target.c_str());
+      const DWORD writable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+      if (attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY &&
+          ::SetFileAttributesW(target.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL)) {
+        if (move()) return Status();
+        error = ::GetLastError();
+        ::SetFileAttributesW(target.c_str(), attributes);
+      }
     }
-    return Status::error(last_error_text());
+    return Status::error(os_error_text(static_cast<int>(error)));
   }
 
   Status rename_new(const std::string& from, const std::string& to) override {

@@ -19,7 +19,7 @@
 namespace quorvel::testing {
 
 // A file or a folder; Windows opens no folder as a stream.
-inline bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+inline bool file_exists(const std::string& path) { return std::filesystem::exists(fs_path(path)); }
 
 inline constexpr std::int64_t kTakenAt = 1767225600000;  // 2026-01-01 00:00 UTC
 

@@ -173,6 +173,49 @@ TEST(RunnerProcessTest, RefusesArgumentsItDoesNotKnow) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 0);
 }
 
+// The folder named on the command line is the one the plan is saved in,
+// whatever its script; Windows hands a program's arguments over in UTF-16.
+TEST(RunnerProcessTest, SavesIntoAFolderNamedOutsideAscii) {
+  const struct {
+    std::string_view folder, title;
+  } cases[] = {
+      {"caf\xC3\xA9", "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65"},                                // café, Crème brûlée
+      {"\xD0\xBF\xD0\xBB\xD0\xB0\xD0\xBD", "\xD0\x9F\xD0\xB5\xD1\x80\xD0\xB5\xD0\xB5\xD0\xB7\xD0\xB4"},  // план, Переезд
+  };
+  for (const auto& c : cases) {
+    testing::TempDir home;
+    const std::string data_dir = home.file(c.folder);
+    Runner runner(data_dir);
+    EXPECT_EQ(runner.ask(R"({"cmd":"app_info","args":{}})"),
+              R"({"ok":{"name":"Quorvel","version":"0.1.0","identifier":"com.quorvel.app","data_dir":)" +
+                  json_string(data_dir) + R"(,"debug_build":false}})")
+        << c.folder;
+    EXPECT_EQ(runner.ask(R"({"cmd":"create_node","args":{"parentId":null,"title":)" + json_string(c.title) + "}}"),
+              R"({"ok":{"id":1,"parent_id":null,"order":0,"title":)" + json_string(c.title) +
+                  R"(,"roles":[],"guesstimate_days":null,"note":null,"placed_at":null}})")
+        << c.folder;
+    runner.close_input();
+    EXPECT_EQ(runner.error_output(), "") << c.folder;
+    EXPECT_EQ(runner.wait(), 0) << c.folder;
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(testing::fs_path(home.path()))) {
+      names.push_back(testing::utf8_of(entry.path().filename()));
+    }
+    EXPECT_EQ(names, std::vector<std::string>{std::string(c.folder)});
+    const std::string plan = testing::read_file(data_dir + "/plan.json");
+    EXPECT_NE(plan.find("\"title\": " + json_string(c.title) + ",\n"), std::string::npos) << plan;
+
+    // A second run reads the title back from that folder's file.
+    Runner again(data_dir);
+    const std::string listed = again.ask(R"({"cmd":"list_nodes","args":{}})");
+    EXPECT_TRUE(listed.starts_with(R"({"ok":[{"id":1,"parent_id":null,"order":0,"title":)" + json_string(c.title)))
+        << listed;
+    again.close_input();
+    EXPECT_EQ(again.wait(), 0) << c.folder;
+  }
+}
+
 #ifndef _WIN32
 // Without the option the runner finds the data directory as the program does.
 TEST(RunnerProcessTest, FindsTheDataDirectoryAsTheProgramDoes) {

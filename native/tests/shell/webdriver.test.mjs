@@ -50,6 +50,12 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
           debug_build: false,
         },
       })
+      // The header's build badge names the shell as the shell names itself.
+      const badges = await until('the header', () =>
+        session.script(`const badges = [...document.querySelectorAll('.app-header .badge')].map((b) => b.textContent);
+          return badges.length === 2 ? badges : false`),
+      )
+      assert.deepEqual(badges, ['v0.1.0', 'webkitgtk'])
       assert.deepEqual(await session.invoke('list_Nodes'), { err: 'Command list_Nodes not found' })
       assert.deepEqual(await session.invoke('plugin:window|set_title', { title: 'x' }), {
         err: 'plugin:window|set_title not allowed',

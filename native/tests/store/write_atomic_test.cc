@@ -1,4 +1,9 @@
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -160,6 +165,57 @@ TEST(WriteAtomicTest, ReplacesWhatEverStandsAtTheTarget) {
     ASSERT_TRUE(write_atomic(target, "new").ok()) << target;
     EXPECT_TRUE(std::filesystem::is_regular_file(target)) << target;
     EXPECT_EQ(testing::read_file(target), "new") << target;
+  }
+}
+#else
+// Windows refuses to rename over a file with the read-only attribute, where
+// POSIX replaces whatever stands at the target; a save replaces it here too.
+// Wine renames like POSIX, so only Windows itself shows the refusal.
+TEST(WriteAtomicTest, ReplacesAReadOnlyTarget) {
+  testing::TempDir dir;
+  const std::string target = dir.file("plan.json");
+  testing::write_file(target, "old");
+  const std::wstring wide = testing::fs_path(target).wstring();
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+
+  CountingDisk disk;
+  const Status status = write_atomic(disk, target, "new");
+  EXPECT_TRUE(status.ok()) << status.message();
+  EXPECT_EQ(disk.renames, 1);
+  EXPECT_EQ(testing::read_file(target), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(testing::fs_path(dir.path())), {}), 1);
+  // The new file is the temporary one, written without the attribute.
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u) << attributes;
+  ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Another program holding the target open without sharing its deletion
+// keeps every rename from replacing it, read-only or not: the save gives up
+// after its five attempts and the file stays as it was, attribute included.
+TEST(WriteAtomicTest, GivesUpOnATargetHeldOpen) {
+  for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_ARCHIVE}, DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE}}) {
+    testing::TempDir dir;
+    const std::string target = dir.file("plan.json");
+    testing::write_file(target, "old");
+    const std::wstring wide = testing::fs_path(target).wstring();
+    ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), attributes));
+    const HANDLE held =
+        ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    CountingDisk disk;
+    const Status status = write_atomic(disk, target, "new");
+    const DWORD after = ::GetFileAttributesW(wide.c_str());
+    ::CloseHandle(held);
+    EXPECT_EQ(status.message(), "could not rename " + dir.file(".plan.json.tmp") + " to " + target + ": " +
+                                    os_error_text(testing::kHeldOpen))
+        << attributes;
+    EXPECT_EQ(disk.renames, 5) << attributes;
+    EXPECT_EQ(after, attributes);
+    EXPECT_EQ(testing::read_file(target), "old") << attributes;
+    EXPECT_FALSE(std::filesystem::exists(testing::fs_path(dir.file(".plan.json.tmp")))) << attributes;
+    ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
   }
 }
 #endif

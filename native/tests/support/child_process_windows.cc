@@ -95,7 +95,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
   PROCESS_INFORMATION info{};
-  if (::CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+  // No console: the streams are the pipes, and under wine each console is
+  // one more process (conhost) to start and end beside every child.
+  if (::CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
                        nullptr, &startup, &info)) {
     ::CloseHandle(info.hThread);
     process_ = value_of(info.hProcess);

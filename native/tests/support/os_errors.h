@@ -18,6 +18,7 @@ inline constexpr int kNoSuchFolder = 3;   // ERROR_PATH_NOT_FOUND: a folder on t
 inline constexpr int kFileInTheWay = 183; // ERROR_ALREADY_EXISTS: a folder's name is a file's
 inline constexpr int kFileAsFolder = 3;   // ERROR_PATH_NOT_FOUND: a file on the way to a path
 inline constexpr int kFolderAsFile = 5;   // ERROR_ACCESS_DENIED: a folder opened or replaced as a file
+inline constexpr int kHeldOpen = 5;       // ERROR_ACCESS_DENIED: a file held open without shared deletion replaced
 #else
 inline constexpr int kNoSuchFile = ENOENT;
 inline constexpr int kNoSuchFolder = ENOENT;

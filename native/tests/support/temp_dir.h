@@ -12,6 +12,17 @@
 
 namespace quorvel::testing {
 
+// The tests write every path as UTF-8 text; std::filesystem reads a plain
+// string in the ANSI code page on Windows, so paths are handed over as UTF-8.
+inline std::filesystem::path fs_path(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string utf8_of(const std::filesystem::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // A fresh directory under the system's temporary folder, removed with its
 // contents at the end of the test. Its path is written with "/" on every
 // system (Windows takes it too), so that expected texts are written one way;
@@ -28,16 +39,16 @@ class TempDir {
       const std::filesystem::path candidate = base / ("quorvel-test-" + std::to_string(random() % 1000000000));
       std::error_code error;
       if (std::filesystem::create_directory(candidate, error)) {
-        path_ = candidate.generic_string();
+        path_ = utf8_of(candidate);
         return;
       }
     }
-    ADD_FAILURE() << "could not create a temporary folder in " << base.string();
+    ADD_FAILURE() << "could not create a temporary folder in " << utf8_of(base);
   }
   ~TempDir() {
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::permissions(fs_path(path_), std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(fs_path(path_), ignored);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -50,12 +61,12 @@ class TempDir {
 };
 
 inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fs_path(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(fs_path(path), std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

@@ -4,16 +4,21 @@
 #include <string>
 #include <string_view>
 
+#include "store/json_writer.h"
+
 namespace quorvel::shell {
 
-// Injected at document start into the top frame of the app's own page. Each
+// Injected at document start into the top frame of the app's own page, with
+// the name of the shell it runs in (`shell`, read by the page's header). Each
 // call posts {key, request}: the key lives only in this closure, so a call
 // that carries it comes from this frame. The answer comes back as the JSON
 // text {"ok":…} or {"err":…}, parsed here, so nothing the native side sends
 // is ever run as code. A long answer comes in parts (lib/answer_parts.h),
 // each asked for with {key, more: token}; answers still settle in the order
 // their first replies came.
-inline std::string bridge_script(std::string_view key) {
+inline std::string bridge_script(std::string_view key, std::string_view shell_name) {
+  std::string name;
+  append_json_string(name, shell_name);
   return std::string(R"JS((() => {
   if (window.top !== window || location.protocol !== 'quorvel:' || location.host !== 'localhost') return;
   const key = ')JS") + std::string(key) + R"JS(';
@@ -42,6 +47,7 @@ inline std::string bridge_script(std::string_view key) {
   let tail = Promise.resolve();
   const settle = () => {};
   const internals = Object.freeze({
+    shell: )JS" + name + R"JS(,
     invoke(cmd, args) {
       const request = stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
       return post({ key, request }).then((text) => {

@@ -20,6 +20,7 @@
 namespace quorvel::shell {
 namespace {
 
+constexpr char kShellName[] = "webkitgtk";
 constexpr char kHandlerName[] = "quorvel";
 constexpr int kIconSize = 32;
 constexpr double kPrintMarginMm = 16;
@@ -131,6 +132,8 @@ class GtkShell : public DesktopShell {
     if (context_ != nullptr) g_object_unref(context_);
   }
 
+  std::string_view name() const override { return kShellName; }
+
   void set_setup(SetupStep setup) override { setup_ = std::move(setup); }
   void set_page_call_handler(PageCallHandler handler) override { handler_ = std::move(handler); }
 
@@ -201,7 +204,7 @@ class GtkShell : public DesktopShell {
     const std::string pattern = app_address("*");
     const char* allow[] = {pattern.c_str(), nullptr};
     WebKitUserScript* script =
-        webkit_user_script_new(bridge_script(bridge_key_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(bridge_script(bridge_key_, name()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
     webkit_user_content_manager_add_script(content_manager_, script);
     webkit_user_script_unref(script);

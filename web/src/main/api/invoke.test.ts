@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest'
-import { invoke, kShellMissing } from './invoke'
+import { invoke, kShellMissing, shellName } from './invoke'
 
 describe('invoke', () => {
   afterEach(() => {
@@ -34,5 +34,15 @@ describe('invoke', () => {
 
   it('rejects with a message when no shell is there', async () => {
     await expect(invoke('app_info')).rejects.toBe(kShellMissing)
+  })
+
+  it('names the shell as the shell names itself, in lower case', () => {
+    expect(shellName()).toBeNull()
+    const names: Array<string | null> = []
+    for (const shell of ['webkitgtk', 'WebView2', undefined]) {
+      window.__QUORVEL_INTERNALS__ = { shell, invoke: async () => null }
+      names.push(shellName())
+    }
+    expect(names).toStrictEqual(['webkitgtk', 'webview2', null])
   })
 })

@@ -5,6 +5,8 @@
 import { messageOf } from './messageOf'
 
 export interface QuorvelInternals {
+  // The desktop shell's own name ("webkitgtk").
+  readonly shell?: string
   invoke(cmd: string, args: Record<string, unknown>): Promise<unknown>
 }
 
@@ -26,4 +28,11 @@ export async function invoke<T>(cmd: string, args: Record<string, unknown> = {})
   } catch (reason) {
     throw messageOf(reason)
   }
+}
+
+// The name of the desktop shell the page runs in, in lower case; null
+// outside one.
+export function shellName(): string | null {
+  const name = window.__QUORVEL_INTERNALS__?.shell
+  return typeof name === 'string' ? name.toLowerCase() : null
 }

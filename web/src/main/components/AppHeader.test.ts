@@ -1,14 +1,15 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises, mount } from '@vue/test-utils'
 
-vi.mock('../api/invoke', () => ({ invoke: vi.fn() }))
+vi.mock('../api/invoke', () => ({ invoke: vi.fn(), shellName: vi.fn() }))
 
-import { invoke } from '../api/invoke'
+import { invoke, shellName } from '../api/invoke'
 import { i18n } from '../i18n'
 import { usePageState } from '../pageState'
 import AppHeader from './AppHeader.vue'
 
 const invokeMock = vi.mocked(invoke)
+const shellNameMock = vi.mocked(shellName)
 const info = { name: 'Quorvel', version: '0.1.0', identifier: 'com.quorvel.app', data_dir: '/home/u/.local/share/com.quorvel.app' }
 
 async function mountHeader() {
@@ -19,10 +20,21 @@ async function mountHeader() {
 
 beforeEach(() => {
   invokeMock.mockReset()
+  shellNameMock.mockReturnValue('webkitgtk')
   usePageState().importedFromPath.value = null
 })
 
 describe('AppHeader', () => {
+  it('names the shell it runs in beside the version', async () => {
+    invokeMock.mockResolvedValue({ ...info, debug_build: false })
+    const badges = (await mountHeader()).findAll('.badge').map((b) => b.text())
+    shellNameMock.mockReturnValue('webview2')
+    expect([badges, (await mountHeader()).findAll('.badge').map((b) => b.text())]).toStrictEqual([
+      ['v0.1.0', 'webkitgtk'],
+      ['v0.1.0', 'webview2'],
+    ])
+  })
+
   it('offers DevTools only in a debug build, ignoring its failure', async () => {
     invokeMock.mockImplementation(async (cmd: string) => {
       if (cmd === 'app_info') return { ...info, debug_build: true }
