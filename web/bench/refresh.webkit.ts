@@ -75,7 +75,9 @@ function longestBlock(probeFile: string, from: number, to: number): number {
   return longest
 }
 
-const EDITS = ['rename', 'add a child', 'reschedule', 'take a snapshot'] as const
+// A restore while a snapshot holds the live plan takes no automatic snapshot;
+// one after an edit (the edit not timed) takes one.
+const EDITS = ['rename', 'add a child', 'reschedule', 'take a snapshot', 'restore', 'restore after edit'] as const
 type Edit = (typeof EDITS)[number]
 
 interface Session {
@@ -89,12 +91,18 @@ function edit(session: Session, kind: Edit, round: number, n: number): Promise<{
   return session.command('POST', '/execute/async', {
     script: `const [kind, round, n, done] = arguments;
       const ws = window.__quorvelWorkspace;
-      const start = performance.now();
-      const run = kind === 'rename' ? ws.raise('tree.rename', n, 'Renamed ' + round)
-        : kind === 'add a child' ? ws.raise('tree.addChild', 1, 'Child ' + round)
-        : kind === 'reschedule' ? ws.raise('timeline.reschedule', n, round % 2 ? '2026-05-04' : '2026-05-05')
-        : ws.raise('saveSnapshot');
-      run.then(async (ok) => {
+      const snapshots = ws.read('snapshots');
+      const ready = kind === 'restore after edit' ? ws.raise('tree.rename', n, 'Edited ' + round) : Promise.resolve();
+      let start = 0;
+      ready.then(() => {
+        start = performance.now();
+        return kind === 'rename' ? ws.raise('tree.rename', n, 'Renamed ' + round)
+          : kind === 'add a child' ? ws.raise('tree.addChild', 1, 'Child ' + round)
+          : kind === 'reschedule' ? ws.raise('timeline.reschedule', n, round % 2 ? '2026-05-04' : '2026-05-05')
+          : kind === 'restore' ? ws.raise('history.restore', snapshots[round % 2 ? 0 : snapshots.length - 1].id).then(() => true)
+          : kind === 'restore after edit' ? ws.raise('history.restore', snapshots[0].id).then(() => true)
+          : ws.raise('saveSnapshot');
+      }).then(async (ok) => {
         await new Promise(requestAnimationFrame);
         done({ ok, ms: performance.now() - start });
       }, (e) => done({ ok: false, error: String(e) }));`,
