@@ -75,8 +75,9 @@ function longestBlock(probeFile: string, from: number, to: number): number {
   return longest
 }
 
-// A restore while a snapshot holds the live plan takes no automatic snapshot;
-// one after an edit (the edit not timed) takes one.
+// A restore goes back and forth between two snapshots a rename apart (taken
+// first, not timed), so a snapshot always holds the plan it replaces; one
+// after an edit (not timed) keeps the edited plan in an automatic snapshot.
 const EDITS = ['rename', 'add a child', 'reschedule', 'take a snapshot', 'restore', 'restore after edit'] as const
 type Edit = (typeof EDITS)[number]
 
@@ -91,15 +92,17 @@ function edit(session: Session, kind: Edit, round: number, n: number): Promise<{
   return session.command('POST', '/execute/async', {
     script: `const [kind, round, n, done] = arguments;
       const ws = window.__quorvelWorkspace;
-      const snapshots = ws.read('snapshots');
-      const ready = kind === 'restore after edit' ? ws.raise('tree.rename', n, 'Edited ' + round) : Promise.resolve();
+      const ready = kind === 'restore' && round === 0
+        ? ws.raise('tree.rename', n, 'Restore B').then(() => ws.raise('saveSnapshot'))
+        : kind === 'restore after edit' ? ws.raise('tree.rename', n, 'Edited ' + round) : Promise.resolve();
       let start = 0;
       ready.then(() => {
+        const snapshots = ws.read('snapshots');
         start = performance.now();
         return kind === 'rename' ? ws.raise('tree.rename', n, 'Renamed ' + round)
           : kind === 'add a child' ? ws.raise('tree.addChild', 1, 'Child ' + round)
           : kind === 'reschedule' ? ws.raise('timeline.reschedule', n, round % 2 ? '2026-05-04' : '2026-05-05')
-          : kind === 'restore' ? ws.raise('history.restore', snapshots[round % 2 ? 0 : snapshots.length - 1].id).then(() => true)
+          : kind === 'restore' ? ws.raise('history.restore', snapshots.at(round % 2 ? -2 : -1).id).then(() => true)
           : kind === 'restore after edit' ? ws.raise('history.restore', snapshots[0].id).then(() => true)
           : ws.raise('saveSnapshot');
       }).then(async (ok) => {

@@ -100,7 +100,11 @@ describe('dropTarget', () => {
     const rowRect = (i: number) => (unmeasured.includes(i) ? null : rowAt(i, 0))
     for (let y = 100; y < 460; y += 10) {
       const t = dropTarget({ ...geometry(many, 300, y), rowRect })
-      const scan = many.map((_, i) => rowRect(i)).findLastIndex((r) => r !== null && r.top + 15 <= y)
+      let scan = -1
+      many.forEach((_, i) => {
+        const r = rowRect(i)
+        if (r !== null && r.top + 15 <= y) scan = i
+      })
       expect(t?.afterId ?? null, `y = ${y}`).toBe(scan < 0 ? null : scan + 1)
     }
   })
