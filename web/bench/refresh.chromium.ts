@@ -109,7 +109,9 @@ for (const count of [1_000, 10_000]) {
       // edit (not timed) keeps the edited plan in an automatic snapshot.
       for (const kind of ['add a child', 'reschedule', 'take a snapshot', 'restore', 'restore after edit'] as const) {
         const times: number[] = []
-        for (let round = 0; round < ROUNDS + 2; round++) {
+        // Each restore after an edit adds a snapshot, and each makes the list read slower.
+        const rounds = kind === 'restore after edit' ? 5 : ROUNDS
+        for (let round = 0; round < rounds + 2; round++) {
           const ms = await app.page.evaluate(async ({ kind, round, id }) => {
             const ws = (window as unknown as { __quorvelWorkspace: Hook }).__quorvelWorkspace
             if (kind === 'restore' && round === 0) {
@@ -129,10 +131,10 @@ for (const count of [1_000, 10_000]) {
           }, { kind, round, id: count })
           if (round >= 2) times.push(ms)
         }
-        console.log(`${count} nodes, 20 snapshots: ${kind} median ${median(times).toFixed(1)} ms to the next frame, ${ROUNDS} rounds`)
+        console.log(`${count} nodes, 20 snapshots: ${kind} median ${median(times).toFixed(1)} ms to the next frame, ${rounds} rounds`)
       }
     } finally {
       await app.close()
     }
-  }, 600_000)
+  }, 1_200_000)
 }
