@@ -104,24 +104,37 @@ for (const count of [1_000, 10_000]) {
           `(${median(samples.map((s) => s.applied)).toFixed(1)} ms to the state replaced and derived values computed), ` +
           `${ROUNDS} rounds`,
       )
-      // The other edits the window benchmark times, raised as their views would.
-      for (const kind of ['add a child', 'reschedule'] as const) {
+      // The other edits the window benchmark times, raised as their views would. A restore
+      // goes back and forth between two snapshots a rename apart, taken first; one after an
+      // edit (not timed) keeps the edited plan in an automatic snapshot.
+      for (const kind of ['add a child', 'reschedule', 'take a snapshot', 'restore', 'restore after edit'] as const) {
         const times: number[] = []
-        for (let round = 0; round < ROUNDS + 2; round++) {
+        // Each restore after an edit adds a snapshot, and each makes the list read slower.
+        const rounds = kind === 'restore after edit' ? 5 : ROUNDS
+        for (let round = 0; round < rounds + 2; round++) {
           const ms = await app.page.evaluate(async ({ kind, round, id }) => {
             const ws = (window as unknown as { __quorvelWorkspace: Hook }).__quorvelWorkspace
+            if (kind === 'restore' && round === 0) {
+              await ws.raise('tree.rename', id, 'Restore B')
+              await ws.raise('saveSnapshot')
+            }
+            if (kind === 'restore after edit') await ws.raise('tree.rename', id, `Edited ${round}`)
+            const snapshots = ws.read('snapshots') as { id: number }[]
             const start = performance.now()
             if (kind === 'add a child') await ws.raise('tree.addChild', 1, `Child ${round}`)
-            else await ws.raise('timeline.reschedule', id, round % 2 ? '2026-05-04' : '2026-05-05')
+            else if (kind === 'reschedule') await ws.raise('timeline.reschedule', id, round % 2 ? '2026-05-04' : '2026-05-05')
+            else if (kind === 'take a snapshot') await ws.raise('saveSnapshot')
+            else if (kind === 'restore') await ws.raise('history.restore', snapshots.at(round % 2 ? -2 : -1)!.id)
+            else await ws.raise('history.restore', snapshots[0].id)
             await new Promise(requestAnimationFrame)
             return performance.now() - start
           }, { kind, round, id: count })
           if (round >= 2) times.push(ms)
         }
-        console.log(`${count} nodes, 20 snapshots: ${kind} median ${median(times).toFixed(1)} ms to the next frame, ${ROUNDS} rounds`)
+        console.log(`${count} nodes, 20 snapshots: ${kind} median ${median(times).toFixed(1)} ms to the next frame, ${rounds} rounds`)
       }
     } finally {
       await app.close()
     }
-  }, 600_000)
+  }, 1_200_000)
 }

@@ -75,7 +75,10 @@ function longestBlock(probeFile: string, from: number, to: number): number {
   return longest
 }
 
-const EDITS = ['rename', 'add a child', 'reschedule', 'take a snapshot'] as const
+// A restore goes back and forth between two snapshots a rename apart (taken
+// first, not timed), so a snapshot always holds the plan it replaces; one
+// after an edit (not timed) keeps the edited plan in an automatic snapshot.
+const EDITS = ['rename', 'add a child', 'reschedule', 'take a snapshot', 'restore', 'restore after edit'] as const
 type Edit = (typeof EDITS)[number]
 
 interface Session {
@@ -89,12 +92,20 @@ function edit(session: Session, kind: Edit, round: number, n: number): Promise<{
   return session.command('POST', '/execute/async', {
     script: `const [kind, round, n, done] = arguments;
       const ws = window.__quorvelWorkspace;
-      const start = performance.now();
-      const run = kind === 'rename' ? ws.raise('tree.rename', n, 'Renamed ' + round)
-        : kind === 'add a child' ? ws.raise('tree.addChild', 1, 'Child ' + round)
-        : kind === 'reschedule' ? ws.raise('timeline.reschedule', n, round % 2 ? '2026-05-04' : '2026-05-05')
-        : ws.raise('saveSnapshot');
-      run.then(async (ok) => {
+      const ready = kind === 'restore' && round === 0
+        ? ws.raise('tree.rename', n, 'Restore B').then(() => ws.raise('saveSnapshot'))
+        : kind === 'restore after edit' ? ws.raise('tree.rename', n, 'Edited ' + round) : Promise.resolve();
+      let start = 0;
+      ready.then(() => {
+        const snapshots = ws.read('snapshots');
+        start = performance.now();
+        return kind === 'rename' ? ws.raise('tree.rename', n, 'Renamed ' + round)
+          : kind === 'add a child' ? ws.raise('tree.addChild', 1, 'Child ' + round)
+          : kind === 'reschedule' ? ws.raise('timeline.reschedule', n, round % 2 ? '2026-05-04' : '2026-05-05')
+          : kind === 'restore' ? ws.raise('history.restore', snapshots.at(round % 2 ? -2 : -1).id).then(() => true)
+          : kind === 'restore after edit' ? ws.raise('history.restore', snapshots[0].id).then(() => true)
+          : ws.raise('saveSnapshot');
+      }).then(async (ok) => {
         await new Promise(requestAnimationFrame);
         done({ ok, ms: performance.now() - start });
       }, (e) => done({ ok: false, error: String(e) }));`,

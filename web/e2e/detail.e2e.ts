@@ -67,9 +67,15 @@ function stored(): StoredNode[] {
   return JSON.parse(readFileSync(join(app!.dataDir, 'plan.json'), 'utf8')).nodes
 }
 
+// Every call the page has made so far has been answered, and so every run
+// those answers continue: what an edit was going to send has been sent.
+async function settled(page: Page): Promise<void> {
+  await expect.poll(() => idle(page), POLL).toBe(true)
+}
+
 async function sentOnce(page: Page, expected: Record<string, unknown>[]): Promise<void> {
   await expect.poll(() => updates(page), POLL).toStrictEqual(expected)
-  await page.waitForTimeout(150)
+  await settled(page)
   expect(await updates(page)).toStrictEqual(expected)
 }
 
@@ -105,14 +111,14 @@ describe('the node editor', () => {
     await clearCalls(page)
     await title.fill('   ')
     await title.press('Tab')
-    await page.waitForTimeout(150)
+    await settled(page)
     expect(await updates(page)).toStrictEqual([])
     expect(await title.inputValue()).toBe('Renamed')
 
     await title.fill('Dropped')
     await title.press('Escape')
     await title.press('Tab')
-    await page.waitForTimeout(150)
+    await settled(page)
     expect(await updates(page)).toStrictEqual([])
     expect(await title.inputValue()).toBe('Renamed')
   })
@@ -208,7 +214,7 @@ describe('the node editor', () => {
     await date.click()
     await date.press('Backspace')
     await date.press('Tab')
-    await page.waitForTimeout(200)
+    await settled(page)
     expect(await updates(page)).toStrictEqual([])
     expect(stored()[1].placed_at).toBe('2026-03-02')
 

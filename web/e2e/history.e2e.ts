@@ -248,3 +248,45 @@ describe('the history dialog', () => {
     expect(await dialog(page).count()).toBe(0)
   })
 })
+
+describe('the snapshot list the page holds', () => {
+  // What a full read answers now, in the page's form; the recorder forgets it.
+  async function fullRead(page: Page): Promise<unknown[]> {
+    const list = await page.evaluate(async () => {
+      const answer = (await window.__QUORVEL_INTERNALS__!.invoke('list_snapshots', {})) as {
+        id: number
+        taken_at: number
+        label: string | null
+        data: unknown
+      }[]
+      return answer.map((s) => ({ id: s.id, takenAt: s.taken_at, label: s.label, data: s.data }))
+    })
+    await clearCalls(page)
+    return list
+  }
+
+  it('equals a full read after every snapshot command, read again only after a restore that took an automatic snapshot', async () => {
+    app = await launchWith(changedPlan(true))
+    const { page } = app
+    await clearCalls(page)
+    const steps: [string, [string, ...unknown[]], boolean][] = [
+      ['take', ['saveSnapshot'], false],
+      ['rename', ['history.rename', 8, 'Renamed'], false],
+      ['clear the label', ['history.rename', 11, null], false],
+      ['edit the plan', ['tree.rename', 1, 'Build it'], false],
+      ['restore, keeping the edited plan', ['history.restore', 8], true],
+      ['restore the same again', ['history.restore', 8], false],
+      ['restore the kept plan', ['history.restore', 12], false],
+      ['take while a snapshot holds the plan', ['saveSnapshot'], false],
+      ['delete', ['history.delete', 11], false],
+      ['delete the first', ['history.delete', 8], false],
+    ]
+    for (const [step, [path, ...args], read] of steps) {
+      await act(page, path, ...args)
+      const readIt = (await calls(page)).some((c) => c.cmd === 'list_snapshots')
+      const held = [await value(page, 'error'), readIt, await value(page, 'snapshots')]
+      expect([step, ...held]).toStrictEqual([step, null, read, await fullRead(page)])
+    }
+    expect((await value<{ id: number }[]>(page, 'snapshots')).map((s) => s.id)).toStrictEqual([12, 13])
+  })
+})

@@ -35,6 +35,12 @@ constexpr Field<R, T> field(std::string_view name, T R::*member, Missing missing
   return {name, member, missing};
 }
 
+// A field that R holds in a base: named as R's own.
+template <typename R, typename T, typename Base>
+constexpr Field<R, T> field_of(std::string_view name, T Base::*member, Missing missing) {
+  return {name, static_cast<T R::*>(member), missing};
+}
+
 // Specialised for each record below: kStruct names it in messages ("struct
 // Node"), kFields holds its fields.
 template <typename R>
@@ -90,11 +96,13 @@ QUORVEL_RECORD(PrintSettings, field("rows", &PrintSettings::rows, kDef),
                field("plan_note", &PrintSettings::plan_note, kDef), field("part", &PrintSettings::part, kDef),
                field("stage", &PrintSettings::stage, kDef), field("who", &PrintSettings::who, kDef))
 
-QUORVEL_RECORD(Contents, field("next_id", &Contents::next_id, kDef), field("nodes", &Contents::nodes, kDef),
-               field("milestones", &Contents::milestones, kDef), field("people", &Contents::people, kDef),
-               field("snapshots", &Contents::snapshots, kDef), field("tiers", &Contents::tiers, kDef),
-               field("respect_weekends", &Contents::respect_weekends, kDef),
-               field("note", &Contents::note, kDef),
+QUORVEL_RECORD(Contents, field("next_id", &Contents::next_id, kDef),
+               field_of<Contents>("nodes", &PlanData::nodes, kDef),
+               field_of<Contents>("milestones", &PlanData::milestones, kDef),
+               field_of<Contents>("people", &PlanData::people, kDef), field("snapshots", &Contents::snapshots, kDef),
+               field_of<Contents>("tiers", &PlanData::tiers, kDef),
+               field_of<Contents>("respect_weekends", &PlanData::respect_weekends, kDef),
+               field_of<Contents>("note", &PlanData::note, kDef),
                field("auto_snapshot_on_restore", &Contents::auto_snapshot_on_restore, kDef),
                field("print", &Contents::print, kDef), field("schema_version", &Contents::schema_version, kDef))
 

@@ -351,31 +351,17 @@ Status PlanStore::restore_snapshot(std::int64_t id) {
     Snapshot* target = find_by_id(contents_.snapshots, id);
     if (target == nullptr) return Status::error(no_such("snapshot", id));
     // The one copy a restore needs: the snapshot keeps its data. The live
-    // parts are moved out, not copied, and become the automatic snapshot.
+    // data is compared in place and moved whole into the automatic snapshot.
     PlanData restored = target->data;
-    Contents& c = contents_;
-    PlanData live{std::move(c.nodes),  std::move(c.milestones),     std::move(c.people),
-                  std::move(c.tiers),  c.respect_weekends,          std::move(c.note)};
-    const bool kept = std::any_of(c.snapshots.begin(), c.snapshots.end(),
+    PlanData& live = contents_;
+    const bool kept = std::any_of(contents_.snapshots.begin(), contents_.snapshots.end(),
                                   [&](const Snapshot& s) { return s.data == live; });
-    if (c.auto_snapshot_on_restore && !kept) {
+    if (contents_.auto_snapshot_on_restore && !kept) {
       std::optional<std::int64_t> auto_id = take_id();
-      if (!auto_id) {
-        c.nodes = std::move(live.nodes);
-        c.milestones = std::move(live.milestones);
-        c.people = std::move(live.people);
-        c.tiers = std::move(live.tiers);
-        c.note = std::move(live.note);
-        return Status::error(no_id_left());
-      }
-      c.snapshots.push_back(Snapshot{*auto_id, clock_(), std::nullopt, std::move(live)});
+      if (!auto_id) return Status::error(no_id_left());
+      contents_.snapshots.push_back(Snapshot{*auto_id, clock_(), std::nullopt, std::move(live)});
     }
-    c.nodes = std::move(restored.nodes);
-    c.milestones = std::move(restored.milestones);
-    c.people = std::move(restored.people);
-    c.tiers = std::move(restored.tiers);
-    c.respect_weekends = restored.respect_weekends;
-    c.note = std::move(restored.note);
+    live = std::move(restored);
     return save();
   });
 }

@@ -48,7 +48,7 @@ bool operator==(const PlanData& a, const PlanData& b) {
 }
 
 PlanData plan_data_of(const Contents& c) {
-  return PlanData{c.nodes, c.milestones, c.people, c.tiers, c.respect_weekends, c.note};
+  return static_cast<const PlanData&>(c);
 }
 
 }  // namespace quorvel

@@ -79,15 +79,11 @@ struct PrintSettings {
   std::optional<std::string> who;
 };
 
-struct Contents {
+// The live plan: the data a snapshot captures and a restore puts back, held
+// once as the base, and what neither touches.
+struct Contents : PlanData {
   std::int64_t next_id = 0;
-  std::vector<Node> nodes;
-  std::vector<Milestone> milestones;
-  std::vector<Person> people;
   std::vector<Snapshot> snapshots;
-  std::vector<Tier> tiers;
-  bool respect_weekends = false;
-  std::string note;
   bool auto_snapshot_on_restore = true;
   PrintSettings print;
   std::uint32_t schema_version = 1;

@@ -2,13 +2,15 @@
 // opens the print dialog, "Print to File" writes a PDF. The pointer and keys
 // come from xdotool; the PDF is read with Ghostscript. Needs a display (make
 // test-window). Automation keeps WebKit from printing, so this drives the
-// program itself, at its configured window size.
+// program itself, at its configured window size. What it clicks, and how it
+// looks once ready, is first read off the same page in quorvel-automation.
 import assert from 'node:assert/strict'
 import { execFileSync, spawn, spawnSync } from 'node:child_process'
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { after, describe, it } from 'node:test'
+import { Driver, binary } from './webdriver_support.mjs'
 
 const program = process.env.QUORVEL_PROGRAM_BIN
 const kMarginPt = (16 / 25.4) * 72
@@ -28,13 +30,73 @@ async function until(what, probe, timeoutMs = 30_000) {
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim()
 const windowNamed = (name) => xdotool('search', '--onlyvisible', '--name', `^${name}$`).split('\n')[0]
 
-async function clickAt(x, y) {
-  xdotool('mousemove', String(x), String(y))
-  await sleep(300)
+// A picture, or its rectangle [x, y, width, height], as 8-bit RGB bytes: a
+// PNG file's, or a window's as the display shows it.
+const crop = (at) => (at ? ['-crop', `${at[2]}x${at[3]}+${at[0]}+${at[1]}`] : [])
+const rgbOf = (png, at) => execFileSync('convert', ['png:-', ...crop(at), '+repage', '-depth', '8', 'rgb:-'], { input: png })
+const grab = (window, at) => execFileSync('import', ['-window', window, ...crop(at), '+repage', '-depth', '8', 'rgb:-'])
+const sameLook = (a, b) => a.length === b.length && a.every((v, i) => Math.abs(v - b[i]) <= 8)
+
+// In quorvel-automation, on the same plan and window size: where the view
+// switch's "Print" and the Print view's "Print…" are, and how each looks once
+// the page has drawn it.
+async function readLayout(base) {
+  const driver = new Driver(join(base, 'automation'))
+  mkdirSync(join(base, 'automation', 'data'), { recursive: true })
+  cpSync(join(base, 'data'), join(base, 'automation', 'data'), { recursive: true })
+  await driver.start()
+  try {
+    const session = await driver.newSession()
+    const rect = (selector) =>
+      session.script(
+        `const e = document.querySelector(arguments[0]); if (!e) return null;
+         const r = e.getBoundingClientRect(); return [r.x, r.y, r.width, r.height].map(Math.round)`,
+        [selector],
+      )
+    // Two frames after the element is there, so that it is painted.
+    const drawn = async (selector) => {
+      const at = await until(selector, async () => (await rect(selector)) ?? undefined)
+      await session.command('POST', '/execute/async', {
+        script: 'requestAnimationFrame(() => requestAnimationFrame(arguments[0]))',
+        args: [],
+      })
+      const shot = Buffer.from(await session.command('GET', '/screenshot'), 'base64')
+      return { at, look: rgbOf(shot, at) }
+    }
+    const tab = '.view-switcher .segmented button:nth-child(4)'
+    await until('the plan', () => session.script('return document.querySelector(".tree-pane") !== null'))
+    const view = await drawn(tab)
+    await session.script(`document.querySelector(arguments[0]).click()`, [tab])
+    const print = await drawn('.print-view .icon-btn.primary')
+    await session.close()
+    return { view, print }
+  } finally {
+    await driver.stop()
+  }
+}
+
+// Once the window shows `part` as it looked there, a click in its middle.
+async function clickWhenDrawn(window, part) {
+  await until('the page to draw what is clicked', () => sameLook(grab(window, part.at), part.look))
+  const [x, y, w, h] = part.at
+  xdotool('mousemove', '--window', window, '--sync', String(x + Math.round(w / 2)), String(y + Math.round(h / 2)))
   xdotool('click', '1')
 }
 
-describe('printing in the real window', { skip: !program && 'QUORVEL_PROGRAM_BIN is not set' }, () => {
+// The dialog fills its list of printers after it appears: keys go to it once
+// three grabs in a row show the same picture.
+async function settled(window) {
+  let last = null
+  let same = 0
+  await until('the dialog to settle', () => {
+    const now = grab(window)
+    same = last !== null && now.equals(last) ? same + 1 : 0
+    last = now
+    return same >= 2
+  })
+}
+
+describe('printing in the real window', { skip: !(program && binary) && 'QUORVEL_PROGRAM_BIN or QUORVEL_AUTOMATION_BIN is not set' }, () => {
   const base = mkdtempSync(join(tmpdir(), 'quorvel-print-'))
   after(() => rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }))
 
@@ -69,17 +131,15 @@ describe('printing in the real window', { skip: !program && 'QUORVEL_PROGRAM_BIN
     }
     mkdirSync(env.HOME, { recursive: true })
     // The print-to-file backend proposes output.pdf in the working folder.
+    const layout = await readLayout(base)
     const child = spawn(program, [], { cwd: base, env, stdio: 'ignore' })
     try {
       const window = await until('the window', () => windowNamed('Quorvel'))
-      await sleep(2500) // the page's first paint and reads
       xdotool('windowfocus', '--sync', window)
-      // At the configured 900 × 640: the view switch's "Print", then the view's "Print…".
-      await clickAt(238, 131)
-      await sleep(1500)
-      await clickAt(510, 362)
+      await clickWhenDrawn(window, layout.view)
+      await clickWhenDrawn(window, layout.print)
       const dialog = await until('the print dialog', () => windowNamed('Print'))
-      await sleep(500)
+      await settled(dialog)
       xdotool('windowfocus', '--sync', dialog, 'key', '--delay', '150', 'Down', 'Return')
       const pdf = join(base, 'output.pdf')
       await until('the PDF', () => existsSync(pdf) && statSync(pdf).size > 0 && readFileSync(pdf, 'latin1').includes('%%EOF'))

@@ -61,9 +61,14 @@ describe('the program through WebDriver', { skip: !binary && 'QUORVEL_AUTOMATION
         err: 'plugin:window|set_title not allowed',
       })
       assert.deepEqual(await session.invoke('list_nodes'), { ok: [] })
-      // Opens and then closes the web inspector.
+      // Opens and then closes the web inspector, which docks below the page
+      // and takes its height while it is open.
+      const height = () => session.script('return window.innerHeight')
+      const full = await height()
       assert.deepEqual(await session.invoke('toggle_devtools'), { ok: null })
+      await until('the inspector to open', async () => (await height()) < full)
       assert.deepEqual(await session.invoke('toggle_devtools'), { ok: null })
+      await until('the inspector to close', async () => (await height()) === full)
       // index.html as served: the page's script changes only the title and fills the mount element.
       // Nothing may fetch under the page's policy, so the files are loaded as the page loads them.
       const start = await session.script(`const d = document;

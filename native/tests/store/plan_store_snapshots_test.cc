@@ -68,6 +68,28 @@ TEST_F(StoreTest, RestoreTakesAnAutomaticSnapshotOnlyWhenNeeded) {
   EXPECT_EQ(store.restore_snapshot(5).message(), "no snapshot with id 5");
 }
 
+TEST_F(StoreTest, ASnapshotKeepsItsDataWhileTheLivePlanChanges) {
+  PlanStore& store = open(small_plan());
+  ASSERT_TRUE(store.create_snapshot(std::nullopt).ok());  // 11
+  const PlanData taken = plan_data_of(small_plan());
+  ASSERT_TRUE(store.update_node(2, "Renamed", {"pm"}, 2.0, std::nullopt, std::nullopt).ok());
+  ASSERT_TRUE(store.set_plan_note("edited").ok());
+  EXPECT_TRUE(store.list_snapshots().value()[0].data == taken);
+
+  // The restored plan is the live one's own: editing it leaves the snapshot.
+  ASSERT_TRUE(store.restore_snapshot(11).ok());  // automatic snapshot 12
+  ASSERT_TRUE(store.update_node(1, "Changed after", {}, std::nullopt, std::nullopt, std::nullopt).ok());
+  ASSERT_TRUE(store.delete_person(3).ok());
+  std::vector<Snapshot> snapshots = store.list_snapshots().value();
+  ASSERT_EQ(snapshots.size(), 2u);
+  EXPECT_TRUE(snapshots[0].data == taken);
+  EXPECT_EQ(snapshots[1].data.nodes[1].title, "Renamed");
+  EXPECT_EQ(snapshots[1].data.note, "edited");
+  ASSERT_TRUE(store.restore_snapshot(12).ok());
+  EXPECT_EQ(store.list_nodes().value()[0].title, "Phase");
+  EXPECT_EQ(store.list_people().value().size(), 1u);
+}
+
 TEST_F(StoreTest, RestoreCountsAReorderAsAChange) {
   PlanStore& store = open(small_plan());
   ASSERT_TRUE(store.create_snapshot(std::nullopt).ok());

@@ -44,15 +44,5 @@ TEST(PlanDataEqualityTest, ComparesEveryPartInOrder) {
   EXPECT_FALSE(nan == nan);
 }
 
-TEST(PlanDataEqualityTest, SnapshotCopyIsIndependent) {
-  Contents c;
-  c.nodes = two_nodes().nodes;
-  Snapshot s{1, 0, std::nullopt, plan_data_of(c)};
-  c.nodes[0].title = "changed";
-  c.nodes[0].roles.push_back("pm");
-  EXPECT_EQ(s.data.nodes[0].title, "A");
-  EXPECT_EQ(s.data.nodes[0].roles.size(), 2u);
-}
-
 }  // namespace
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 import * as api from './api/commands'
 import { messageOf } from './api/messageOf'
-import type { Milestone, PageNode, PageSnapshot, Person, PrintSettings, Tier } from './plan/types'
+import { sameData } from './keepUnchanged'
+import type { Milestone, PageNode, PageSnapshot, Person, PlanData, PrintSettings, StoredNode, Tier } from './plan/types'
 
 // The plan as the nine reads answer it.
 export interface PlanState {
@@ -62,15 +63,104 @@ export async function planReads(withSnapshots = true): Promise<PlanRead> {
   return read
 }
 
-// The reads of each run: the snapshot list only at the first run and after a
-// command that may have changed it was sent, until a read of it succeeds.
-export function createPlanReader(): () => Promise<PlanRead> {
-  let readAfter = -1
+// The live plan as the page holds it, when it is sure that the native side
+// holds the same.
+export interface LivePlan {
+  nodes: readonly PageNode[]
+  milestones: readonly Milestone[]
+  people: readonly Person[]
+  tiers: readonly Tier[]
+  respectWeekends: boolean
+  planNote: string
+  autoSnapshotOnRestore: boolean
+}
+
+function sameStoredNode(now: PageNode, then: StoredNode): boolean {
+  return (
+    now.id === then.id &&
+    now.parentId === (then.parent_id ?? null) &&
+    now.order === then.order &&
+    now.title === then.title &&
+    now.guesstimateDays === (then.guesstimate_days ?? null) &&
+    now.note === (then.note ?? null) &&
+    now.placedAt === (then.placed_at ?? null) &&
+    sameData(now.roles, then.roles)
+  )
+}
+
+// The native side's equality of plan data: every part, in list order.
+export function holdsLivePlan(data: PlanData, live: LivePlan): boolean {
+  return (
+    data.note === live.planNote &&
+    data.respect_weekends === live.respectWeekends &&
+    data.nodes.length === live.nodes.length &&
+    data.nodes.every((node, i) => sameStoredNode(live.nodes[i], node)) &&
+    sameData(data.milestones, live.milestones) &&
+    sameData(data.people, live.people) &&
+    sameData(data.tiers, live.tiers)
+  )
+}
+
+// The reads of each run. The snapshot list is read at the first run; after
+// that the page follows it from the answers of the commands that change it,
+// and reads it again only where an answer does not tell: after a failure, an
+// import, and a restore that may have taken an automatic snapshot (whose id
+// and time only the native side knows). `livePlan` gives the plan the page
+// holds while the restore is sent, or null when it may be out of date.
+export function createPlanReader(livePlan: () => LivePlan | null = () => null): () => Promise<PlanRead> {
+  let known: PageSnapshot[] | null = null
+  // Snapshot commands sent and not answered yet.
+  let pending = 0
+  // Bumped by every send, answer and failure: a list read that saw none
+  // of them in its time answers the list as it stands.
+  let moves = 0
+  // The restores sent while the list held was sure to stay as it was.
+  const keeping = new WeakSet<Record<string, unknown>>()
+
+  api.watchSnapshotList({
+    sent(cmd, args) {
+      if (cmd === 'restore_snapshot' && known !== null && pending === 0) {
+        const live = livePlan()
+        const list = known
+        if (live && (!live.autoSnapshotOnRestore || list.some((s) => holdsLivePlan(s.data, live)))) keeping.add(args)
+      }
+      pending += 1
+      moves += 1
+    },
+    answered(cmd, args, answer) {
+      pending -= 1
+      moves += 1
+      if (known === null) return
+      // Rename and delete act on the first snapshot with the id.
+      const at = known.findIndex((s) => s.id === args.id)
+      if (cmd === 'create_snapshot') {
+        known = [...known, answer as PageSnapshot]
+      } else if ((cmd === 'rename_snapshot' || cmd === 'delete_snapshot') && at >= 0) {
+        known = [...known]
+        if (cmd === 'rename_snapshot') known[at] = answer as PageSnapshot
+        else known.splice(at, 1)
+      } else if (!(cmd === 'restore_snapshot' && keeping.has(args))) {
+        known = null
+      }
+    },
+    failed() {
+      pending -= 1
+      moves += 1
+      known = null
+    },
+  })
+
   return async () => {
-    const sent = api.snapshotListChangeCount()
-    const withSnapshots = sent > readAfter
+    const withSnapshots = known === null
+    const before = moves
     const read = await planReads(withSnapshots)
-    if (withSnapshots) readAfter = Math.max(readAfter, sent)
+    if (withSnapshots) {
+      if (moves === before) known = read.snapshots!
+    } else if (known !== null) {
+      // Taken when the reads have arrived, so that the last run to apply
+      // holds every answer followed by then.
+      read.snapshots = known
+    }
     return read
   }
 }

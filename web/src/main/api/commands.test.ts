@@ -84,7 +84,9 @@ describe('command client', () => {
   })
 
   it('sends exactly the argument keys, nulls written out', async () => {
-    invokeMock.mockResolvedValue(null)
+    // The two snapshot commands answer the snapshot; the rest as if null.
+    const answered = { id: 5, taken_at: 0, label: null, data: {} }
+    invokeMock.mockImplementation(async (cmd: string) => (cmd.endsWith('_snapshot') ? answered : null))
     await api.createNode(null, 'T')
     await api.updateNode(3, 'T', [], null, null, null)
     await api.moveNode(3, null, 0)

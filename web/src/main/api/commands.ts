@@ -121,7 +121,8 @@ export const setPrintSettings = (settings: PrintSettings) =>
 export const setRespectWeekends = (value: boolean) => invoke<unknown>('set_respect_weekends', { value })
 
 // The commands after which the snapshot list may differ. The list is the
-// largest read by far, so the page reads it again only after one of these.
+// largest read by far: the page follows these from their answers and reads
+// the list again only where an answer cannot tell what changed.
 export const kSnapshotListChanges = [
   'create_snapshot',
   'rename_snapshot',
@@ -129,23 +130,48 @@ export const kSnapshotListChanges = [
   'restore_snapshot',
   'import_plan',
 ] as const
-type SnapshotListChange = (typeof kSnapshotListChanges)[number]
+export type SnapshotListChange = (typeof kSnapshotListChanges)[number]
 
-let snapshotListChanges = 0
-
-// Counted when sent, not when answered: a command that failed may still have
-// changed the list (a snapshot kept in memory whose save failed).
-function changeSnapshotList(cmd: SnapshotListChange, args: Record<string, unknown>) {
-  snapshotListChanges += 1
-  return invoke<unknown>(cmd, args)
+// Told of each such command when it is sent, and again when it has been
+// answered (`answer` mapped to the page's form) or has failed. A failed one
+// may still have changed the list: a snapshot kept in memory whose save failed.
+export interface SnapshotListWatcher {
+  sent(cmd: SnapshotListChange, args: Record<string, unknown>): void
+  answered(cmd: SnapshotListChange, args: Record<string, unknown>, answer: unknown): void
+  failed(cmd: SnapshotListChange, args: Record<string, unknown>): void
 }
 
-// How many commands that may change the snapshot list were sent so far.
-export const snapshotListChangeCount = () => snapshotListChanges
+const snapshotListWatchers = new Set<SnapshotListWatcher>()
 
-export const createSnapshot = (label: string | null) => changeSnapshotList('create_snapshot', { label })
+// Returns the call that stops the watching.
+export function watchSnapshotList(watcher: SnapshotListWatcher): () => void {
+  snapshotListWatchers.add(watcher)
+  return () => snapshotListWatchers.delete(watcher)
+}
+
+async function changeSnapshotList<T>(
+  cmd: SnapshotListChange,
+  args: Record<string, unknown>,
+  map: (answer: unknown) => T = (answer) => answer as T,
+): Promise<T> {
+  for (const w of snapshotListWatchers) w.sent(cmd, args)
+  let answer: T
+  try {
+    answer = map(await invoke<unknown>(cmd, args))
+  } catch (e) {
+    for (const w of snapshotListWatchers) w.failed(cmd, args)
+    throw e
+  }
+  for (const w of snapshotListWatchers) w.answered(cmd, args, answer)
+  return answer
+}
+
+const asPageSnapshot = (answer: unknown) => toPageSnapshot(answer as StoredSnapshot)
+
+export const createSnapshot = (label: string | null) =>
+  changeSnapshotList('create_snapshot', { label }, asPageSnapshot)
 export const renameSnapshot = (id: number, label: string | null) =>
-  changeSnapshotList('rename_snapshot', { id, label })
+  changeSnapshotList('rename_snapshot', { id, label }, asPageSnapshot)
 export const deleteSnapshot = (id: number) => changeSnapshotList('delete_snapshot', { id })
 export const restoreSnapshot = (id: number) => changeSnapshotList('restore_snapshot', { id })
 export const enableAutoSnapshotOnRestore = () => invoke<unknown>('enable_auto_snapshot_on_restore', {})

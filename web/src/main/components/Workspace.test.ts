@@ -12,12 +12,20 @@ import { READS, READS_KEEPING_SNAPSHOTS } from '../testing/reads'
 
 const invokeMock = vi.mocked(invoke)
 
+// A snapshot of an empty plan.
+const snapshot = (id: number) => ({
+  id,
+  taken_at: 0,
+  label: null,
+  data: { nodes: [], milestones: [], people: [], tiers: [], respect_weekends: false, note: '' },
+})
+
 // A small in-memory native side; `hold` keeps update_node answers back until released.
 function fakeBackend() {
   const plan = {
     nodes: [] as StoredNode[],
     note: '',
-    snapshots: [] as unknown[],
+    snapshots: [] as { id: number; taken_at: number; label: string | null; data: unknown }[],
     milestones: [{ id: 6, title: 'M', date: '2026-04-01' }],
     people: [{ id: 2, name: 'Ann', roles: [] as string[], blocks: [] }],
     print: { rows: 'all' } as Record<string, unknown>,
@@ -67,8 +75,14 @@ function fakeBackend() {
         plan.print = args.settings as Record<string, unknown>
         return null
       case 'create_snapshot':
-        plan.snapshots.push({ id: ++nextId, taken_at: 0, label: null, data: {} })
-        return null
+        plan.snapshots.push(snapshot(++nextId))
+        return plan.snapshots.at(-1)
+      case 'rename_snapshot': {
+        const renamed = plan.snapshots.find((s) => s.id === args.id)
+        if (!renamed) throw `no snapshot with id ${args.id}`
+        renamed.label = args.label as string | null
+        return renamed
+      }
       default:
         return cmd.startsWith('list_') ? [] : cmd.startsWith('get_') ? false : null
     }
@@ -97,7 +111,7 @@ describe('Workspace', () => {
   it('reads the plan at start, then titles the document and counts snapshots', async () => {
     const backend = fakeBackend()
     backend.plan.note = 'intro\n# Moon base\n'
-    backend.plan.snapshots.push({ id: 50, taken_at: 0, label: null, data: {} })
+    backend.plan.snapshots.push(snapshot(50))
     const ws = await mountWorkspace()
     expect(ws.loading.value).toBe(false)
     expect(document.title).toBe('Moon base — Quorvel')
@@ -230,8 +244,8 @@ function handler(ws: WorkspaceState, path: string): (...args: unknown[]) => unkn
 }
 
 describe('events to commands', () => {
-  // Only these change the snapshot list, so only these are followed by its read.
-  const snapshotCommands = ['create_snapshot', 'rename_snapshot', 'delete_snapshot', 'restore_snapshot']
+  // The other snapshot commands' answers tell what changed; a restore of a
+  // snapshot that does not hold the live plan may have taken one more.
   const tier = { name: 'Epic', short: 'E', note: '' }
   it.each([
     ['tree.addChild', [3, 'A'], 'create_node', { parentId: 3, title: 'A' }],
@@ -254,10 +268,11 @@ describe('events to commands', () => {
     ['saveSnapshot', [], 'create_snapshot', { label: null }],
   ])('%s runs %s, then the reads', async (path, args, cmd, sent) => {
     const backend = fakeBackend()
+    backend.plan.snapshots.push(snapshot(5))
     const ws = await mountWorkspace()
     const before = backend.calls.length
     await handler(ws, path)(...args)
-    const reads = snapshotCommands.includes(cmd) ? READS : READS_KEEPING_SNAPSHOTS
+    const reads = cmd === 'restore_snapshot' ? READS : READS_KEEPING_SNAPSHOTS
     expect(backend.calls.slice(before)).toStrictEqual([[cmd, sent], ...reads.map((r) => [r, {}])])
   })
 

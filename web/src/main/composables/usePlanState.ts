@@ -6,7 +6,7 @@ import { createPendingEdits } from '../pendingEdits'
 import { createConflictFinder } from '../plan/conflicts'
 import { collectRoles, createRollupsKeeper } from '../plan/sums'
 import type { Milestone, PageNode, PageSnapshot, Person, PrintSettings, Tier } from '../plan/types'
-import { createPlanReader, createRunner, emptyPlanState, type PlanRead } from '../runner'
+import { createPlanReader, createRunner, emptyPlanState, type Command, type PlanRead } from '../runner'
 import type { NodeChange } from '../views/detail/NodeDetailPanel'
 import type { PersonChange } from '../views/person-fit/PersonFitView'
 import type { MilestoneChange } from '../views/timeline/TimelineView'
@@ -55,20 +55,53 @@ export function usePlanState() {
     planReads.value += 1
   }
 
-  const readPlan = createPlanReader()
-  const runAndRefresh = createRunner({
+  // The held plan is the native one while no command has started since
+  // the reads it came from were issued, with no command in flight then.
+  let started = 0
+  let running = 0
+  let heldAsOf = -1
+  // Asked while a restore is sent: that restore is the one command running.
+  const readPlan = createPlanReader(() =>
+    running === 1 && heldAsOf === started - 1
+      ? {
+          nodes: nodes.value,
+          milestones: milestones.value,
+          people: people.value,
+          tiers: tiers.value,
+          respectWeekends: respectWeekends.value,
+          planNote: planNote.value,
+          autoSnapshotOnRestore: autoSnapshotOnRestore.value,
+        }
+      : null,
+  )
+  const runner = createRunner({
     read: async () => {
       const mark = edits.mark()
-      return { mark, read: await readPlan() }
+      const asOf = running === 0 ? started : -1
+      return { mark, asOf, read: await readPlan() }
     },
-    apply: ({ mark, read }) => {
+    apply: ({ mark, asOf, read }) => {
       edits.settle(mark)
+      heldAsOf = asOf
       apply(read)
     },
     setError: (message) => {
       error.value = message
     },
   })
+  const runAndRefresh = (command?: Command) =>
+    runner(
+      command &&
+        (async () => {
+          started += 1
+          running += 1
+          try {
+            return await command()
+          } finally {
+            running -= 1
+          }
+        }),
+    )
 
   // Shown at once, then saved; a failed save leaves them shown until the next run.
   function updatePrintSettings(settings: PrintSettings): Promise<boolean> {

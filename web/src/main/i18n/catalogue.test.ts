@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest'
 import { en } from './en'
 import { ru } from './ru'
 import { eo, keyPaths } from './eo'
+import { LOCALES, messages } from './index'
 
 type Tree = Record<string, Record<string, string>>
 
@@ -27,11 +28,13 @@ const PLURALS: Record<string, number> = {
 const PLACEHOLDERS = ['{n}', '{name}', '{path}', '{count}', '{query}', '{over}', '{total}', '{nodes}', '{milestones}', '{people}']
 
 describe('catalogues', () => {
-  it('hold the same families and keys, in the same order', () => {
+  it('hold the same families and keys, in the same order, in every locale', () => {
     expect(Object.keys(en)).toEqual(FAMILIES)
-    expect(entries(en)).toHaveLength(191)
-    expect(entries(ru).map(([path]) => path)).toEqual(entries(en).map(([path]) => path))
-    expect(entries(eo).map(([path]) => path)).toEqual(entries(en).map(([path]) => path))
+    const paths = entries(en).map(([path]) => path)
+    expect(Object.keys(messages)).toEqual([...LOCALES])
+    for (const locale of LOCALES) {
+      expect([locale, entries(messages[locale]).map(([path]) => path)]).toEqual([locale, paths])
+    }
   })
 
   it('give every Russian form a text with the English placeholders', () => {

@@ -18,6 +18,8 @@ describe('timelineRange', () => {
     { name: 'today 14 days before the work is pulled in', nodes: [placed(14, 1)], milestones: [], start: -3, days: 43 },
     { name: 'today 15 days before the work is not', nodes: [placed(15, 1)], milestones: [], start: 12, days: 43 },
     { name: 'today 14 days after the end is pulled in', nodes: [placed(-20, 6)], milestones: [], start: -23, days: 43 },
+    // Longer than the shortest range, so pulling today in moves the end.
+    { name: 'today 14 days after a long stretch is pulled in', nodes: [placed(-59, 45)], milestones: [], start: -62, days: 72 },
     { name: 'today 15 days after the end is not', nodes: [placed(-60, 45)], milestones: [], start: -63, days: 58 },
     { name: 'a long stretch keeps its length', nodes: [placed(0, 40), placed(5, 2, 2)], milestones: [], start: -3, days: 53 },
     { name: 'a milestone widens the range', nodes: [placed(0, 2)], milestones: [50], start: -3, days: 63 },

@@ -1,5 +1,9 @@
 import { describe, expect, it } from 'vitest'
-import { isOutsideLink, ownValues, readGuesstimate, stepGuesstimate } from './NodeDetailPanel'
+import { mount } from '@vue/test-utils'
+import { i18n } from '../../i18n'
+import { node } from '../../testing/plans'
+import NodeDetailPanel from './NodeDetailPanel.vue'
+import { isOutsideLink, ownValues, readGuesstimate, stepGuesstimate, type NodeChange } from './NodeDetailPanel'
 
 describe('readGuesstimate', () => {
   it.each([
@@ -68,5 +72,43 @@ describe('isOutsideLink', () => {
     ['', false],
   ])('%s: %s', (href, outside) => {
     expect(isOutsideLink(href)).toBe(outside)
+  })
+})
+
+function panel(roles: string[]) {
+  const wrapper = mount(NodeDetailPanel, {
+    props: { node: node(2, 1, { title: 'Leaf', roles }), roleSuggestions: [], rollup: null, hasChildren: false },
+    global: { plugins: [i18n] },
+  })
+  const sent = () => (wrapper.emitted('update') ?? []).map(([, change]) => (change as NodeChange).roles)
+  const shown = () => wrapper.findAll('.tags .tag').map((tag) => tag.text().replace(/\s*×$/, ''))
+  const addRole = async (role: string) => {
+    await wrapper.find('.tags input').setValue(role)
+    await wrapper.find('.tags input').trigger('keyup', { key: 'Enter' })
+  }
+  const readBack = (roles: string[]) => wrapper.setProps({ node: node(2, 1, { title: 'Leaf', roles }) })
+  return { wrapper, sent, shown, addRole, readBack }
+}
+
+describe('the node editor', () => {
+  it('takes the read of its own earlier commit, arriving after a later one, for no change from elsewhere', async () => {
+    const p = panel(['dev'])
+    await p.addRole('qa')
+    await p.addRole('Dev')
+    await p.readBack(['dev', 'qa'])
+    expect(p.shown()).toStrictEqual(['dev', 'qa', 'Dev'])
+    await p.wrapper.find('.tags .tag button').trigger('click')
+    expect(p.sent()).toStrictEqual([['dev', 'qa'], ['dev', 'qa', 'Dev'], ['qa', 'Dev']])
+    await p.readBack(['dev', 'qa', 'Dev'])
+    await p.readBack(['qa', 'Dev'])
+    expect(p.shown()).toStrictEqual(['qa', 'Dev'])
+  })
+
+  it('still takes over roles changed elsewhere', async () => {
+    const p = panel(['dev'])
+    await p.addRole('qa')
+    await p.readBack(['dev', 'qa'])
+    await p.readBack(['ux'])
+    expect(p.shown()).toStrictEqual(['ux'])
   })
 })

@@ -91,6 +91,24 @@ describe('dropTarget', () => {
     expect(target).toStrictEqual({ afterId: 2, depth: 2, topPx: 71, leftPx: 57.5 })
   })
 
+  it.each([
+    ['in the middle', [3, 4, 5, 6, 7]],
+    ['at the end', [7, 8, 9, 10, 11]],
+    ['at the start', [1, 2, 3, 4]],
+  ])('searches past several rows in a row that have no rectangle yet, %s', (_, unmeasured) => {
+    const many: Candidate[] = Array.from({ length: 12 }, (_, i) => ({ id: i + 1, depth: 0 }))
+    const rowRect = (i: number) => (unmeasured.includes(i) ? null : rowAt(i, 0))
+    for (let y = 100; y < 460; y += 10) {
+      const t = dropTarget({ ...geometry(many, 300, y), rowRect })
+      let scan = -1
+      many.forEach((_, i) => {
+        const r = rowRect(i)
+        if (r !== null && r.top + 15 <= y) scan = i
+      })
+      expect(t?.afterId ?? null, `y = ${y}`).toBe(scan < 0 ? null : scan + 1)
+    }
+  })
+
   it('gives no target when the anchor has no rectangle', () => {
     const g = geometry(PLAN, 300, 50 + 60)
     expect(dropTarget({ ...g, rowRect: (i) => (i === 0 ? null : rowAt(i, PLAN[i].depth)) })).toBeNull()
