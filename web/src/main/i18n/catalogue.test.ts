@@ -29,7 +29,7 @@ const PLACEHOLDERS = ['{n}', '{name}', '{path}', '{count}', '{query}', '{over}',
 describe('catalogues', () => {
   it('hold the same families and keys, in the same order', () => {
     expect(Object.keys(en)).toEqual(FAMILIES)
-    expect(entries(en)).toHaveLength(191)
+    expect(entries(en)).toHaveLength(194)
     expect(entries(ru).map(([path]) => path)).toEqual(entries(en).map(([path]) => path))
     expect(entries(eo).map(([path]) => path)).toEqual(entries(en).map(([path]) => path))
   })
