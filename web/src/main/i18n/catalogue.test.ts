@@ -24,12 +24,12 @@ const PLURALS: Record<string, number> = {
   'personFitSummary.taskCount': 3,
   'print.undatedOmitted': 2,
 }
-const PLACEHOLDERS = ['{n}', '{name}', '{path}', '{count}', '{query}', '{over}', '{total}', '{nodes}', '{milestones}', '{people}']
+const PLACEHOLDERS = ['{n}', '{name}', '{path}', '{count}', '{query}', '{over}', '{total}', '{nodes}', '{milestones}', '{people}', '{address}', '{message}']
 
 describe('catalogues', () => {
   it('hold the same families and keys, in the same order', () => {
     expect(Object.keys(en)).toEqual(FAMILIES)
-    expect(entries(en)).toHaveLength(194)
+    expect(entries(en)).toHaveLength(195)
     expect(entries(ru).map(([path]) => path)).toEqual(entries(en).map(([path]) => path))
     expect(entries(eo).map(([path]) => path)).toEqual(entries(en).map(([path]) => path))
   })

@@ -12,6 +12,7 @@ export const en = {
   app: {
     dataIn: 'data in {path}',
     importedFrom: 'imported from {path}',
+    openLinkFailed: 'Could not open {address}: {message}',
   },
   nav: {
     tree: 'Tree',

@@ -13,6 +13,7 @@ export const ru: Catalogue = {
   app: {
     dataIn: 'данные в {path}',
     importedFrom: 'импортировано из {path}',
+    openLinkFailed: 'Не удалось открыть {address}: {message}',
   },
   nav: {
     tree: 'Дерево',
