@@ -87,8 +87,12 @@ describe('collapsed panes', () => {
     await page.emulateMedia({ colorScheme: scheme })
     await page.locator('.tree-pane .toolbar .help-btn').click()
     const handles = page.locator('.splitter-handle')
-    await handles.nth(0).click()
+    // At 900 px the detail pane has folded to leave the main pane room; it
+    // comes back once the help pane is folded.
+    await page.locator('.detail-pane.collapsed').waitFor({ state: 'attached' })
     await handles.nth(1).click()
+    await page.locator('.detail-pane:not(.collapsed)').waitFor()
+    await handles.nth(0).click()
     expect(await page.locator('.collapsed').count()).toBe(2 * 2) // each strip and its pane
     const shown = await page.evaluate(() => {
       const workspace = document.querySelector('.workspace')!.getBoundingClientRect()
@@ -130,5 +134,56 @@ describe('state for assistive technology', () => {
     await app.restart()
     await app.page.waitForFunction(() => document.documentElement.lang === 'ru')
     expect(await app.page.locator('.view-switcher .segmented button').first().textContent()).not.toContain('Tree')
+  })
+})
+
+describe('dialogs hold the keyboard', () => {
+  const inDialog = (page: Page) =>
+    page.evaluate(() => {
+      const el = document.activeElement
+      return el !== null && el.closest('.modal') !== null
+    })
+  const focusedText = (page: Page) =>
+    page.evaluate(() => {
+      const el = document.activeElement as HTMLElement
+      return el.getAttribute('aria-label') ?? el.getAttribute('title') ?? el.textContent?.trim() ?? el.tagName
+    })
+
+  it.each([
+    ['Settings', '.app-header .icon-btn', '.settings-panel'],
+    ['History', '.view-switcher .icon-btn:not(.primary)', '.snapshot-history'],
+  ])('%s takes the focus, keeps Tab and Shift+Tab inside and gives the focus back', async (_name, opener, dialog) => {
+    app = await launchWorkspace()
+    const { page } = app
+    await page.locator(opener).focus()
+    await page.keyboard.press('Enter')
+    await page.locator(dialog).waitFor()
+    await page.waitForFunction(() => document.activeElement?.classList.contains('modal') === true)
+
+    const count = await page.locator(`${dialog} .modal`).evaluate((box) =>
+      [...box.querySelectorAll<HTMLElement>('button:not([disabled]), input:not([disabled]), select, textarea, a[href], summary')]
+        .filter((el) => el.getClientRects().length > 0).length,
+    )
+    expect(count).toBeGreaterThan(0)
+    const forward: string[] = []
+    for (let i = 0; i < count + 2; i++) {
+      await page.keyboard.press('Tab')
+      expect(await inDialog(page)).toBe(true)
+      forward.push(await focusedText(page))
+    }
+    // Round once and on to the same controls again.
+    expect(forward.slice(count)).toStrictEqual(forward.slice(0, 2))
+    for (let i = 0; i < count + 2; i++) {
+      await page.keyboard.press('Shift+Tab')
+      expect(await inDialog(page)).toBe(true)
+    }
+
+    // No key closes it.
+    await page.keyboard.press('Escape')
+    expect(await page.locator(dialog).count()).toBe(1)
+
+    await page.locator(`${dialog} .modal-close`).click()
+    await page.locator(dialog).waitFor({ state: 'detached' })
+    expect(await page.evaluate((sel) => document.activeElement === document.querySelector(sel), opener)).toBe(true)
   })
 })

@@ -40,6 +40,8 @@ int run(const ProgramOptions& options) {
   config.window_icon_rgba = kWindowIcon;
   config.allow_automation = options.allow_automation;
   if (options.allow_automation) config.test_script = options.test_script;
+  // Under automation nothing is handed to a browser unless the test asks.
+  config.open_links = !options.allow_automation || options.open_links_under_automation;
 
   auto created = create_shell(std::move(config));
   if (!created.ok()) return fail("the shell application failed while running: " + created.error());

@@ -12,6 +12,7 @@ struct ProgramOptions {
   // Only the WebDriver test program sets these; the shipped program never does.
   bool allow_automation = false;
   std::string test_script;  // run at document start after the bridge, when automation is allowed
+  bool open_links_under_automation = false;  // hand web links to the desktop even so
 };
 
 // The program's start-up and event loop: builds the shell with the built-in

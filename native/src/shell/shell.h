@@ -37,6 +37,9 @@ struct ShellConfig {
   // Lets a WebDriver session take over the window. Only test programs set it.
   bool allow_automation = false;
   std::string test_script;  // injected after the bridge; test programs only
+  // Whether a link to a web address is handed to the desktop's browser; the
+  // test program does so only when asked, so that no browser starts by chance.
+  bool open_links = true;
 };
 
 class Window : public WebViewWindow {

@@ -2,12 +2,14 @@
 // (WebKitWebDriver) may take over its window. Used by the end-to-end tests and
 // the window benchmark only. From the environment:
 //   QUORVEL_TEST_SCRIPT  a script run in the page after the bridge, before the page's own
+//   QUORVEL_OPEN_LINKS   when "1", web links are handed to the desktop as the shipped program does
 //   QUORVEL_LOOP_PROBE   a file that gets a line "{end} {gap}" (monotonic milliseconds) for
 //                        each stretch longer than 10 ms in which the event loop ran nothing else
 #include <glib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "shell/packaged_page.h"
 #include "shell/program.h"
@@ -43,5 +45,7 @@ void start_loop_probe(const char* path) {
 int main() {
   if (const char* probe = std::getenv("QUORVEL_LOOP_PROBE")) start_loop_probe(probe);
   const char* script = std::getenv("QUORVEL_TEST_SCRIPT");
-  return quorvel::shell::run({quorvel::shell::kPackagedPage, true, script != nullptr ? script : ""});
+  const char* open_links = std::getenv("QUORVEL_OPEN_LINKS");
+  return quorvel::shell::run({quorvel::shell::kPackagedPage, true, script != nullptr ? script : "",
+                              open_links != nullptr && std::string_view(open_links) == "1"});
 }

@@ -56,12 +56,13 @@ describe('person-fit in the real window', { skip: !binary && 'QUORVEL_AUTOMATION
           return [col.className, col.querySelector('.week-nums').textContent.trim(), Math.round((bar.height / track.height) * 7)]`),
         ['week-col over', '6d demand4d cap.', 6],
       )
+      // The window's own date field takes no typed digits: the ends are typed as text.
       const dates = await session.script(
-        `return [...document.querySelectorAll('.add-block-row input')].map((i) => [i.type, i.min, i.max])`,
+        `return [...document.querySelectorAll('.add-block-row input')].map((i) => [i.type, i.placeholder, i.maxLength])`,
       )
       assert.deepEqual(dates, [
-        ['date', '1000-01-01', '9999-12-31'],
-        ['date', '1000-01-01', '9999-12-31'],
+        ['text', 'yyyy-mm-dd', 10],
+        ['text', 'yyyy-mm-dd', 10],
       ])
       const input = await session.command('POST', '/element', { using: 'css selector', value: '.person-card .tags input' })
       const id = Object.values(input)[0]

@@ -78,6 +78,62 @@ void paint_on_cpu_without_gpu() {
   if (!has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
 }
 
+// `text` as a JavaScript string literal (JSON's form, which JavaScript reads alike).
+std::string script_string(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// A web address that no program could be started for: the page hears of it
+// as a window event and shows it, where a click would otherwise do nothing.
+void tell_page_open_failed(WebKitWebView* view, const char* uri, const char* message) {
+  const std::string script = "window.dispatchEvent(new CustomEvent(\"quorvel:open-failed\", {detail: {address: " +
+                             script_string(uri) + ", message: " + script_string(message) + "}}))";
+  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+// Hands a web address to the desktop's program for it. GTK's own call
+// reports success once the launch has begun and drops a later failure, so
+// the launch is made here and its end awaited; the view is held until then.
+void open_outside(WebKitWebView* view, const char* uri) {
+  struct Launch {
+    WebKitWebView* view;
+    std::string uri;
+  };
+  GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(GTK_WIDGET(view)));
+  gdk_app_launch_context_set_timestamp(context, GDK_CURRENT_TIME);
+  auto* launch = new Launch{WEBKIT_WEB_VIEW(g_object_ref(view)), uri};
+  g_app_info_launch_default_for_uri_async(
+      uri, G_APP_LAUNCH_CONTEXT(context), nullptr,
+      +[](GObject*, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+          tell_page_open_failed(launch->view, launch->uri.c_str(),
+                                error != nullptr ? error->message : "no program could be started");
+          g_clear_error(&error);
+        }
+        g_object_unref(launch->view);
+      },
+      launch);
+  g_object_unref(context);
+}
+
 class GtkShell;
 
 class GtkShellWindow : public Window {
@@ -353,11 +409,7 @@ class GtkShell : public DesktopShell {
       webkit_policy_decision_use(decision);
       return TRUE;
     }
-    // Under automation nothing is handed to a browser: the tests follow links where none is at hand.
-    if (navigation == Navigation::kOpenOutside && !shell->config_.allow_automation) {
-      GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-      gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri, GDK_CURRENT_TIME, nullptr);
-    }
+    if (navigation == Navigation::kOpenOutside && shell->config_.open_links) open_outside(view, uri);
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }

@@ -124,6 +124,16 @@ describe('Workspace', () => {
     expect(document.title).toBe('Quorvel')
   })
 
+  it('shows a web link the desktop could not open in the banner', async () => {
+    fakeBackend()
+    await mountWorkspace()
+    window.dispatchEvent(
+      new CustomEvent('quorvel:open-failed', { detail: { address: 'https://example.org/', message: 'no browser' } }),
+    )
+    await flushPromises()
+    expect(wrapper!.find('.error-banner').text()).toBe('Could not open https://example.org/: no browser')
+  })
+
   it('shows a failure in the banner until the next command starts', async () => {
     const backend = fakeBackend()
     const ws = await mountWorkspace()

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { effectScope } from 'vue'
-import { usePanelResize, type PanelResizeOptions } from './usePanelResize'
+import { fitPanes, usePanelResize, type PanelResizeOptions } from './usePanelResize'
 
 const scopes: ReturnType<typeof effectScope>[] = []
 
@@ -154,5 +154,54 @@ describe('usePanelResize', () => {
     move(400)
     expect(state.width.value).toBe(300)
     removed.mockRestore()
+  })
+})
+
+describe('fitPanes', () => {
+  const detail = { width: 320, min: 220, canFold: true }
+  const help = { width: 315, min: 260, canFold: false }
+  it.each([
+    ['both fit', 700, [320, 315]],
+    ['the first gives way to its minimum', 600, [285, 315]],
+    ['the first stops at its minimum', 535, [220, 315]],
+    ['the first folds once at its minimum', 534, [0, 315]],
+    ['then the second gives way', 300, [0, 300]],
+    ['never below its minimum', 100, [0, 260]],
+    ['no space at all', -50, [0, 260]],
+  ])('%s', (_name, space, widths) => {
+    expect(fitPanes(space, [detail, help])).toStrictEqual(widths)
+  })
+
+  it('never widens a pane narrower than its minimum', () => {
+    expect(fitPanes(100, [{ width: 150, min: 220, canFold: false }])).toStrictEqual([150])
+  })
+})
+
+describe('a pane the layout narrows', () => {
+  it('shows the room it is given and gets its own width back when the room goes', () => {
+    const state = pane()
+    state.room.value = 250
+    expect(state.shownWidth.value).toBe(250)
+    expect(state.width.value).toBe(300)
+    state.room.value = null
+    expect(state.shownWidth.value).toBe(300)
+  })
+
+  it('is dragged from the width it shows', () => {
+    const state = pane()
+    state.room.value = 250
+    drag(state, 500, [480])
+    expect(state.width.value).toBe(270)
+  })
+
+  it('asks to be unfolded rather than collapsing when folded for room', () => {
+    const state = pane()
+    const unfold = vi.fn()
+    state.setOnUnfold(unfold)
+    state.room.value = 0
+    expect(state.folded.value).toBe(true)
+    state.toggleCollapsed()
+    expect(unfold).toHaveBeenCalledTimes(1)
+    expect(state.collapsed.value).toBe(false)
   })
 })

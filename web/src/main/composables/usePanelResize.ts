@@ -1,4 +1,4 @@
-import { getCurrentScope, onScopeDispose, readonly, ref } from 'vue'
+import { computed, getCurrentScope, onScopeDispose, readonly, ref } from 'vue'
 
 export type GrowDirection = 'left' | 'right'
 
@@ -12,13 +12,30 @@ export interface PanelResizeOptions {
 
 // A pane whose width follows its divider while dragged and which folds to
 // nothing and back. The state lives as long as the calling component.
+//
+// `width` is the width the user chose; the layout may give the pane less
+// (`room`, 0 folds it) while the window is too narrow, and the chosen width
+// comes back once there is room again. `onUnfold` is asked when the user
+// opens a pane that only the lack of room has folded.
 export function usePanelResize(options: PanelResizeOptions) {
   const width = ref(options.initialWidth)
   const collapsed = ref(false)
+  const room = ref<number | null>(null)
   let widthBeforeCollapse = options.initialWidth
   let endCurrentDrag: (() => void) | null = null
+  let onUnfold: (() => void) | null = null
+
+  const folded = computed(() => !collapsed.value && room.value === 0)
+  const shownWidth = computed(() => {
+    if (collapsed.value) return 0
+    return room.value === null ? width.value : Math.min(width.value, room.value)
+  })
 
   function toggleCollapsed(): void {
+    if (folded.value) {
+      onUnfold?.()
+      return
+    }
     if (collapsed.value) {
       collapsed.value = false
       width.value = widthBeforeCollapse
@@ -33,7 +50,9 @@ export function usePanelResize(options: PanelResizeOptions) {
     event.preventDefault() // no text selection while dragging
     const pointerId = event.pointerId
     const startX = event.clientX
-    const startWidth = collapsed.value ? widthBeforeCollapse : width.value
+    // A pane the layout narrowed is dragged from the width it shows.
+    const startWidth = collapsed.value ? widthBeforeCollapse : folded.value ? width.value : shownWidth.value
+    let first = true
     // Capturing the pointer delivers its release even when it happens outside
     // the window; without it a release there would leave the pane following.
     const target = event.target instanceof Element ? event.target : null
@@ -47,6 +66,8 @@ export function usePanelResize(options: PanelResizeOptions) {
       if (move.pointerId !== pointerId) return
       const delta = options.growDirection === 'right' ? move.clientX - startX : startX - move.clientX
       width.value = Math.min(options.max, Math.max(options.min, startWidth + delta))
+      if (first && folded.value) onUnfold?.()
+      first = false
       collapsed.value = false
     }
     const onEnd = (end: PointerEvent) => {
@@ -71,11 +92,46 @@ export function usePanelResize(options: PanelResizeOptions) {
 
   return {
     growDirection: options.growDirection,
+    min: options.min,
     width: readonly(width),
     collapsed: readonly(collapsed),
+    room,
+    folded,
+    shownWidth,
+    setOnUnfold(callback: (() => void) | null): void {
+      onUnfold = callback
+    },
     toggleCollapsed,
     startDrag,
   }
 }
 
 export type PanelResize = ReturnType<typeof usePanelResize>
+
+export interface PaneNeed {
+  // The width the user chose, and the least the pane may be narrowed to.
+  width: number
+  min: number
+  // Whether the pane may fold once at its minimum.
+  canFold: boolean
+}
+
+// How wide each pane is shown when `space` pixels are left for them: the
+// panes give way in the order given, each first down to its minimum (never
+// below the width it has) and then, where it may, folded; what is still too
+// much is the room's problem, not the panes'.
+export function fitPanes(space: number, panes: readonly PaneNeed[]): number[] {
+  const widths = panes.map((p) => p.width)
+  let excess = widths.reduce((a, b) => a + b, 0) - Math.max(0, space)
+  for (let i = 0; i < panes.length && excess > 0; i++) {
+    const floor = Math.min(panes[i].min, widths[i])
+    const cut = Math.min(excess, widths[i] - floor)
+    widths[i] -= cut
+    excess -= cut
+    if (excess > 0 && panes[i].canFold) {
+      excess -= widths[i]
+      widths[i] = 0
+    }
+  }
+  return widths
+}

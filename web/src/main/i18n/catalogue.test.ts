@@ -25,7 +25,7 @@ const PLURALS: Record<string, number> = {
   'personFitSummary.taskCount': 3,
   'print.undatedOmitted': 2,
 }
-const PLACEHOLDERS = ['{n}', '{name}', '{path}', '{count}', '{query}', '{over}', '{total}', '{nodes}', '{milestones}', '{people}']
+const PLACEHOLDERS = ['{n}', '{name}', '{path}', '{count}', '{query}', '{over}', '{total}', '{nodes}', '{milestones}', '{people}', '{address}', '{message}']
 
 describe('catalogues', () => {
   it('hold the same families and keys, in the same order, in every locale', () => {

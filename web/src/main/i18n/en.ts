@@ -12,6 +12,7 @@ export const en = {
   app: {
     dataIn: 'data in {path}',
     importedFrom: 'imported from {path}',
+    openLinkFailed: 'Could not open {address}: {message}',
   },
   nav: {
     tree: 'Tree',
@@ -106,6 +107,9 @@ export const en = {
     addRolePlaceholder: '+ role…',
     blockedOut: 'Blocked out',
     removeBlockedRange: 'Remove blocked range',
+    dateFormat: 'yyyy-mm-dd',
+    rangeFrom: 'From',
+    rangeTo: 'To',
     addBlock: '+ Add',
     showingOnly: 'Showing {name} only',
     viewAll: '← View all',

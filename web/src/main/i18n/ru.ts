@@ -13,6 +13,7 @@ export const ru: Catalogue = {
   app: {
     dataIn: 'данные в {path}',
     importedFrom: 'импортировано из {path}',
+    openLinkFailed: 'Не удалось открыть {address}: {message}',
   },
   nav: {
     tree: 'Дерево',
@@ -107,6 +108,9 @@ export const ru: Catalogue = {
     addRolePlaceholder: '+ роль…',
     blockedOut: 'Недоступность',
     removeBlockedRange: 'Удалить период недоступности',
+    dateFormat: 'гггг-мм-дд',
+    rangeFrom: 'С',
+    rangeTo: 'По',
     addBlock: '+ Добавить',
     showingOnly: 'Показан только {name}',
     viewAll: '← Показать все',

@@ -92,7 +92,7 @@ describe('PersonFitView people pane', () => {
     const card = view.find('.person-card')
     expect(card.find('.block-chip').text()).toMatch(/^Mar 5–Mar 7\s+×$/)
     const [from, to] = card.findAll<HTMLInputElement>('.add-block-row input')
-    expect([from.attributes('min'), from.attributes('max')]).toEqual(['1000-01-01', '9999-12-31'])
+    expect([from.attributes('type'), from.attributes('placeholder')]).toEqual(['text', 'yyyy-mm-dd'])
     const add = card.find('.add-block-row button')
     await from.setValue('2025-04-09')
     expect(add.attributes('disabled')).toBeDefined()
@@ -108,6 +108,25 @@ describe('PersonFitView people pane', () => {
       [1, { blocks: [] }],
     ])
     expect(from.element.value).toBe('')
+  })
+
+  it('takes typed dates in the ISO and the English form and shows them whole', async () => {
+    const view = mountView()
+    const card = view.find('.person-card')
+    const [from, to] = card.findAll<HTMLInputElement>('.add-block-row input')
+    const add = card.find('.add-block-row button')
+    await from.setValue('4/9/2025')
+    await from.trigger('change')
+    expect(from.element.value).toBe('2025-04-09')
+    await to.setValue('2025041')
+    expect(add.attributes('disabled')).toBeDefined()
+    await to.trigger('change')
+    expect(to.classes()).toContain('invalid')
+    await to.setValue('20250410')
+    expect(to.classes()).not.toContain('invalid')
+    await add.trigger('click')
+    expect(view.emitted('update-person')).toEqual([[1, { blocks: [...ada.blocks, { from: '2025-04-09', to: '2025-04-10' }] }]])
+    expect([from.element.value, to.element.value]).toEqual(['', ''])
   })
 
   it('lists role cards with their holders and adds a person by name in any case', async () => {

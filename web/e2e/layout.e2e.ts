@@ -1,0 +1,219 @@
+// The default window (900 × 640) and wider ones: the side panes give way to
+// the main pane, no view's name is cut, toolbars wrap by whole groups, long
+// people lists and task paths stay usable.
+import { readFileSync } from 'node:fs'
+import { afterEach, describe, expect, it } from 'vitest'
+import type { Page } from 'playwright-core'
+import type { AppHandle } from './harness'
+import { launchWorkspace, writePlan } from './workspace'
+
+let app: AppHandle | null = null
+afterEach(async () => {
+  await app?.close()
+  app = null
+})
+
+const tour = readFileSync(new URL('../../examples/tour.en.json', import.meta.url), 'utf8')
+
+async function openTour(locale: 'en' | 'ru' = 'en'): Promise<Page> {
+  app = await launchWorkspace()
+  const { page } = app
+  await page.evaluate((json) => (window as never as { __QUORVEL_INTERNALS__: { invoke: Function } }).__QUORVEL_INTERNALS__.invoke('import_plan', { json }), tour)
+  await page.evaluate((l) => localStorage.setItem('quorvel:locale', l), locale)
+  await page.reload()
+  await page.waitForFunction(() => document.querySelectorAll('.node-title').length > 0)
+  return page
+}
+
+const widths = (page: Page) =>
+  page.evaluate(() => {
+    const w = (sel: string) => {
+      const el = document.querySelector(sel)
+      return el ? Math.round(el.getBoundingClientRect().width) : null
+    }
+    return { main: w('.main-pane'), detail: w('.detail-pane'), help: w('.help-pane') }
+  })
+
+// Waits until the panes have taken the window's new size.
+async function resize(page: Page, width: number, height = 640): Promise<void> {
+  await page.setViewportSize({ width, height })
+  await page.waitForFunction((w) => window.innerWidth === w, width)
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))))
+}
+
+// Whether each view's segment shows its whole label inside the switcher.
+const switcherWhole = (page: Page) =>
+  page.evaluate(() => {
+    const bar = document.querySelector('.view-switcher')!.getBoundingClientRect()
+    return [...document.querySelectorAll<HTMLElement>('.view-switcher .segmented button')].map((b) => {
+      const r = b.getBoundingClientRect()
+      return b.scrollWidth <= b.clientWidth && r.right <= bar.right && r.width > 0
+    })
+  })
+
+async function dragDivider(page: Page, index: number, by: number): Promise<void> {
+  const strip = page.locator('.splitter').nth(index)
+  const box = (await strip.boundingBox())!
+  const y = box.y + 40
+  await page.mouse.move(box.x + box.width / 2, y)
+  await page.mouse.down()
+  await page.mouse.move(box.x + box.width / 2 + by, y, { steps: 4 })
+  await page.mouse.up()
+}
+
+describe('side panes at the default window', () => {
+  it('leave the main pane its width with the help open, and give the dragged widths back', async () => {
+    const page = await openTour()
+    await resize(page, 1400)
+    // A width the user chose is the one that comes back.
+    await dragDivider(page, 0, -60)
+    expect((await widths(page)).detail).toBe(380)
+
+    await resize(page, 900)
+    await page.locator('.tree-pane .toolbar .help-btn').click()
+    await page.locator('.help-pane').waitFor()
+    await resize(page, 900)
+    const narrow = await widths(page)
+    expect(narrow.main).toBeGreaterThanOrEqual(420)
+    expect(narrow.detail).toBe(0) // gave way first, to its minimum and then folded
+    expect(narrow.help).toBe(315)
+    expect(await page.locator('.detail-pane.collapsed').count()).toBe(1)
+    // The rows keep readable titles.
+    const title = await page.locator('.node-title').first().evaluate((el) => [el.textContent, (el as HTMLElement).scrollWidth <= (el as HTMLElement).clientWidth])
+    expect(title).toStrictEqual(['Move house', true])
+    expect(await switcherWhole(page)).toStrictEqual([true, true, true, true])
+
+    // Narrower still: the help pane gives way down to its minimum.
+    await resize(page, 700)
+    const narrower = await widths(page)
+    expect(narrower.help).toBe(260)
+
+    await resize(page, 1400)
+    expect(await widths(page)).toMatchObject({ detail: 380, help: 315 })
+  })
+
+  it('opens a pane folded for room when asked, the help pane giving way to it', async () => {
+    const page = await openTour()
+    await page.locator('.tree-pane .toolbar .help-btn').click()
+    await page.locator('.help-pane').waitFor()
+    await resize(page, 900)
+    expect((await widths(page)).detail).toBe(0)
+    await page.locator('.splitter-handle').first().click()
+    expect(await widths(page)).toMatchObject({ detail: 220, help: 260 })
+  })
+
+  it.each(['en', 'ru'] as const)('never cut a view from the switcher (%s)', async (locale) => {
+    const page = await openTour(locale)
+    await page.locator('.tree-pane .toolbar .help-btn').click()
+    for (const width of [700, 900, 1280]) {
+      await resize(page, width)
+      expect(await switcherWhole(page), `${width}`).toStrictEqual([true, true, true, true])
+    }
+  })
+})
+
+// Where each item of a toolbar sits: the line of the "?" and every group's lines.
+const toolbarLayout = (page: Page) =>
+  page.evaluate(() => {
+    const help = document.querySelector('.main-pane .help-btn')
+    if (!help) return null
+    const bar = help.closest('.toolbar, .fit-toolbar')!
+    const mid = (el: Element) => {
+      const r = el.getBoundingClientRect()
+      return (r.top + r.bottom) / 2
+    }
+    const items = [...bar.querySelectorAll('button, .total, .unplaced-note, .sum-by-label, .segmented, .legend-item, .pane-title')]
+      .filter((el) => el !== help && !help.contains(el) && el.getBoundingClientRect().width > 0)
+    const lines: number[] = []
+    for (const el of [help, ...items]) if (!lines.some((m) => Math.abs(m - mid(el)) < 10)) lines.push(mid(el))
+    return {
+      helpHasCompany: items.some((el) => Math.abs(mid(el) - mid(help)) < 10),
+      lines: lines.length,
+      helpOnLastLine: mid(help) >= Math.max(...lines) - 10,
+    }
+  })
+
+describe('toolbars and the view switcher', () => {
+  it.each(['en', 'ru'] as const)('keep the "?" with the last group in every view and width (%s)', async (locale) => {
+    const page = await openTour(locale)
+    await page.locator('.tree-pane .toolbar .help-btn').click()
+    const seen: string[] = []
+    for (const width of [900, 1280, 1920]) {
+      await resize(page, width, width === 900 ? 640 : 1000)
+      for (const [i, view] of ['tree', 'timeline', 'person-fit'].entries()) {
+        await page.locator('.view-switcher .segmented button').nth(i).click()
+        await page.locator('.main-pane .help-btn').waitFor()
+        const layout = (await toolbarLayout(page))!
+        if (!layout.helpHasCompany || !layout.helpOnLastLine) seen.push(`${view} at ${width}`)
+        // The switcher is one line, the tree's toolbar too, and the timeline's at most two.
+        const switcherLines = await page.locator('.view-switcher').evaluate((bar) => {
+          const mids: number[] = []
+          for (const c of bar.children) {
+            const r = c.getBoundingClientRect()
+            if (r.width === 0) continue
+            const mid = (r.top + r.bottom) / 2
+            if (!mids.some((m) => Math.abs(m - mid) < 10)) mids.push(mid)
+          }
+          return mids.length
+        })
+        if (switcherLines !== 1) seen.push(`switcher on ${view} at ${width}: ${switcherLines} lines`)
+        if (view === 'tree' && layout.lines !== 1) seen.push(`tree toolbar at ${width}: ${layout.lines} lines`)
+        if (view === 'timeline' && layout.lines > 2) seen.push(`timeline toolbar at ${width}: ${layout.lines} lines`)
+      }
+    }
+    if (seen.length) console.log(locale, seen.join("; "))
+    expect(seen).toStrictEqual([])
+  })
+})
+
+describe('person-fit at length', () => {
+  it('reaches the last of eighty cards with one jump to the end', async () => {
+    const people = Array.from({ length: 80 }, (_, i) => ({
+      id: i + 1,
+      name: `Person ${i + 1}`,
+      roles: ['dev', 'ops', 'qa'].slice(0, (i % 3) + 1),
+      blocks: i % 2 ? [{ from: '2026-03-02', to: '2026-03-06' }] : [],
+    }))
+    const dataDir = `${(await import('node:os')).tmpdir()}/quorvel-layout-${process.pid}/com.quorvel.app`
+    writePlan(dataDir, {
+      next_id: 81, nodes: [], milestones: [], people, snapshots: [], tiers: [],
+      respect_weekends: false, note: '', auto_snapshot_on_restore: true, schema_version: 1,
+    })
+    app = await launchWorkspace({ dataDir })
+    const { page } = app
+    await page.locator('.view-switcher .segmented button').nth(2).click()
+    await page.locator('.person-card').first().waitFor()
+    const heights = await page.locator('.person-card').evaluateAll((cards) => cards.map((c) => c.getBoundingClientRect().height))
+    await page.locator('.people-list').evaluate((list) => {
+      list.scrollTop = list.scrollHeight
+    })
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))))
+    const end = await page.locator('.people-list').evaluate((list) => {
+      const box = list.getBoundingClientRect()
+      const last = list.querySelector('.person-card:last-of-type')!.getBoundingClientRect()
+      return { lastShown: last.bottom <= box.bottom + 1 && last.bottom > box.top, atEnd: list.scrollTop + list.clientHeight >= list.scrollHeight - 1 }
+    })
+    expect(end).toStrictEqual({ lastShown: true, atEnd: true })
+    // Nothing grew on the way: the cards are as tall as they were drawn at first.
+    const after = await page.locator('.person-card').evaluateAll((cards) => cards.map((c) => c.getBoundingClientRect().height))
+    expect(after).toStrictEqual(heights)
+  })
+})
+
+describe('an isolated person’s tasks', () => {
+  it.each([900, 1400])('keep the task title whole and shorten the path (%i px)', async (width) => {
+    const page = await openTour()
+    await resize(page, width)
+    await page.locator('.view-switcher .segmented button').nth(2).click()
+    await page.locator('.person-card').first().click({ position: { x: 5, y: 5 } })
+    await page.locator('.fit-summary .task-path').first().waitFor()
+    const rows = await page.locator('.fit-summary .task-path').evaluateAll((paths) =>
+      paths.map((p) => {
+        const leaf = p.querySelector<HTMLElement>('.leaf')!
+        return { text: leaf.textContent, whole: leaf.scrollWidth <= leaf.clientWidth + 1, inside: leaf.getBoundingClientRect().right <= p.getBoundingClientRect().right + 1 }
+      }),
+    )
+    expect(rows.length).toBeGreaterThan(0)
+    for (const row of rows) expect(row, row.text ?? '').toMatchObject({ whole: true, inside: true })
+  })
+})
