@@ -21,6 +21,10 @@ const build = resolve(positionals[0] ?? join(root, 'build'))
 const outDir = resolve(options.out ?? join(root, 'web', 'public', 'help', 'en', 'images'))
 const kWidth = 1000
 const kHeight = 650
+// The person-fit picture shows five weeks beside both panes, which takes a wider window
+// than the picture: that window is taken at nine tenths of its size.
+const kWideWidth = 1111
+const kWideHeight = 722
 
 const base = mkdtempSync(join(tmpdir(), 'quorvel-pictures-'))
 const home = join(base, 'home')
@@ -28,7 +32,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms))
 
 // A display of its own, numbered by the server.
 async function startDisplay() {
-  const server = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${kWidth}x${kHeight}x24`, '-nolisten', 'tcp'], {
+  const server = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${kWideWidth}x${kWideHeight}x24`, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'pipe', 'ignore'],
   })
   const number = await new Promise((resolveNumber, reject) => {
@@ -117,10 +121,11 @@ async function writeFixture(dataHome) {
 // before it: take the screen until it shows something other than one colour and the last
 // picture, and two takes in a row are the same.
 let previous = null
-async function shoot(name) {
+async function shoot(name, [width, height] = [kWidth, kHeight]) {
   const raw = join(base, `${name}.raw.png`)
   const last = join(base, `${name}.last.png`)
-  const grab = (file) => execFileSync('import', ['-display', process.env.DISPLAY, '-window', 'root', file])
+  const grab = (file) =>
+    execFileSync('import', ['-display', process.env.DISPLAY, '-window', 'root', '-crop', `${width}x${height}+0+0`, '+repage', file])
   const differing = (a, b) => {
     try {
       execFileSync('compare', ['-metric', 'AE', a, b, 'null:'], { stdio: 'pipe' })
@@ -141,7 +146,8 @@ async function shoot(name) {
     return settled
   })
   previous = raw
-  execFileSync('convert', [raw, '-strip', '-alpha', 'off', '-depth', '8', '-define', 'png:color-type=2', join(outDir, name)])
+  const size = width === kWidth && height === kHeight ? [] : ['-resize', `${kWidth}x${kHeight}!`]
+  execFileSync('convert', [raw, ...size, '-strip', '-alpha', 'off', '-depth', '8', '-define', 'png:color-type=2', join(outDir, name)])
   console.log(`wrote ${join(outDir, name)}`)
 }
 
@@ -163,7 +169,9 @@ try {
       .trim()
       .split('\n')[0],
   )
-  execFileSync('xdotool', ['windowmove', '--sync', window, '0', '0', 'windowsize', '--sync', window, `${kWidth}`, `${kHeight}`])
+  const size = (width, height) =>
+    execFileSync('xdotool', ['windowmove', '--sync', window, '0', '0', 'windowsize', '--sync', window, `${width}`, `${height}`])
+  size(kWidth, kHeight)
   const click = (selector, text) =>
     session.script(
       `const el = [...document.querySelectorAll(arguments[0])].find((e) => arguments[1] === null || e.textContent.trim() === arguments[1])
@@ -187,16 +195,17 @@ try {
   await click(detailToggle)
   await shoot('timeline-milestone.png')
 
-  // The detail pane back, dragged to its narrowest, leaves the chart room for another week.
+  // The detail pane back, dragged to its narrowest, in the wider window leaves the chart room for five weeks.
+  size(kWideWidth, kWideHeight)
   await click('.view-switcher button', 'Person-fit')
   await shown('.role-section')
   await click(detailToggle)
   const [x, y] = await session.script(`const r = document.querySelector('.workspace > .splitter').getBoundingClientRect()
     return [Math.round(r.left + r.width / 2), Math.round(r.top + 40)]`)
   execFileSync('xdotool', ['mousemove', '--sync', `${x}`, `${y}`, 'mousedown', '1', 'mousemove', '--sync', `${x + 50}`, `${y}`,
-    'mousemove', '--sync', `${x + 120}`, `${y}`, 'mouseup', '1', 'mousemove', '--sync', '5', `${kHeight - 5}`])
+    'mousemove', '--sync', `${x + 120}`, `${y}`, 'mouseup', '1', 'mousemove', '--sync', '5', `${kWideHeight - 5}`])
   await click('.detail-tabs .tab', 'Selected')
-  await shoot('person-fit-chart.png')
+  await shoot('person-fit-chart.png', [kWideWidth, kWideHeight])
   await session.close()
 } finally {
   await driver.stop()
