@@ -247,6 +247,23 @@ describe('renaming', () => {
   })
 })
 
+describe('row places', () => {
+  it('puts the first child as far below an open add-child line as nested lists do', async () => {
+    app = await openTree(SMALL)
+    const { page } = app
+    await row(page, 'Build').locator('.row-actions .add').click()
+    const line = (await page.locator('.add-child-row').boundingBox())!
+    const child = await rowBox(page, 'Design')
+    // The line's 0.2 rem lower margin takes in the child list's 0.15 rem upper
+    // one, as adjoining margins do; then the child's own 1 px.
+    expect(child.y - (line.y + line.height)).toBeCloseTo(4, 1)
+    // Folded, the next row is a sibling: its 1 px margin goes into the line's.
+    await row(page, 'Build').locator('.chevron').click()
+    const sibling = await rowBox(page, 'Ship')
+    expect(sibling.y - (line.y + line.height)).toBeCloseTo(3, 1)
+  })
+})
+
 describe('folding and deleting', () => {
   it('folds one branch or all, and deletes a branch at once', async () => {
     app = await openTree(SMALL)

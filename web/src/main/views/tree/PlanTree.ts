@@ -56,6 +56,8 @@ export interface TreeRowsContext {
   // scrolled out of view, with the height it has then.
   setOpen(id: number, open: boolean): void
   setHeight(id: number, px: number): void
+  // Which rows have the add-child line open: the margins below it differ.
+  setAddLine(id: number, open: boolean): void
   // The add-child text kept after Escape, which outlives the row's element.
   childDrafts: Map<number, string>
 }

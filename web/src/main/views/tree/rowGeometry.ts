@@ -14,6 +14,9 @@ export const GUIDE_PX = 13.5
 // A child list's margin above and below, 0.15 rem: the extra space where the
 // rows enter a level, and for each level they leave.
 export const LIST_MARGIN_PX = 2.25
+// The add-child line's lower margin, 0.2 rem.
+export const ADD_LINE_MARGIN_PX = 3
+const ROW_MARGIN_PX = 1
 
 export interface RowPlaces {
   // The top of each row's slot (its line's upper margin) from the top of the
@@ -24,8 +27,14 @@ export interface RowPlaces {
   height: number
 }
 
-// `extra` holds what a row with an open editor is taller than the rest.
-export function rowPlaces(nodes: readonly PageNode[], depths: readonly number[], extra: ReadonlyMap<number, number>): RowPlaces {
+// `extra` holds what a row with an open editor is taller than the rest, its
+// add-child line's margins included; `addLines` the rows with that line open.
+export function rowPlaces(
+  nodes: readonly PageNode[],
+  depths: readonly number[],
+  extra: ReadonlyMap<number, number>,
+  addLines: ReadonlySet<number> = new Set(),
+): RowPlaces {
   const count = nodes.length
   const tops = new Float64Array(count + 1)
   const bottoms = new Float64Array(count)
@@ -34,7 +43,12 @@ export function rowPlaces(nodes: readonly PageNode[], depths: readonly number[],
     const line = ROW_PX + (extra.size === 0 ? 0 : (extra.get(nodes[i].id) ?? 0))
     bottoms[i] = top + 1 + line
     const step = i + 1 < count ? depths[i + 1] - depths[i] : -depths[i]
-    top += line + 1 + (step > 0 ? LIST_MARGIN_PX : -step * LIST_MARGIN_PX)
+    // Where the rows enter a level, the child list's upper margin and the
+    // lower margin of what ends the row (its line, or an open add-child line)
+    // collapse into the larger; the child's own 1 px follows.
+    const lower = addLines.size > 0 && addLines.has(nodes[i].id) ? ADD_LINE_MARGIN_PX : ROW_MARGIN_PX
+    const entering = Math.max(lower, LIST_MARGIN_PX) - lower + ROW_MARGIN_PX
+    top += line + 1 + (step > 0 ? entering : -step * LIST_MARGIN_PX)
     tops[i + 1] = top
   }
   // The last line's lower margin.
