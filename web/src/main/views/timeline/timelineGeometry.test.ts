@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest'
 import { parseDate, spanDays } from '../../plan/calendar'
 import { hasPlacedInSubtree, unplacedDescendantCount } from '../../plan/treeWalks'
 import type { Milestone, PageNode } from '../../plan/types'
+import { node } from '../../testing/plans'
 import {
   barBox,
   barTooltip,
@@ -20,8 +21,8 @@ import {
 
 const day = (text: string) => parseDate(text) as number
 
-function node(id: number, parentId: number | null, placedAt: string | null = null, extra: Partial<PageNode> = {}): PageNode {
-  return { id, parentId, order: id, title: `N${id}`, roles: [], guesstimateDays: null, note: null, placedAt, ...extra }
+function item(id: number, parentId: number | null, placedAt: string | null = null, extra: Partial<PageNode> = {}): PageNode {
+  return node(id, parentId, { order: id, title: `N${id}`, placedAt, ...extra })
 }
 
 describe('drags and drops in whole days', () => {
@@ -67,9 +68,9 @@ describe('bars', () => {
   })
 
   it('has a tooltip of title, roles, dates and note', () => {
-    const placed = node(1, null, '2026-03-02', { title: 'Build', roles: ['dev', 'qa'], note: 'Soon' })
+    const placed = item(1, null, '2026-03-02', { title: 'Build', roles: ['dev', 'qa'], note: 'Soon' })
     expect(barTooltip(placed, 2.5)).toBe('Build\ndev, qa\n2026-03-02 · 2.5d\n\nSoon')
-    expect(barTooltip(node(2, null, '2026-03-02'), null)).toBe('N2\n2026-03-02')
+    expect(barTooltip(item(2, null, '2026-03-02'), null)).toBe('N2\n2026-03-02')
     expect(barTooltip({ ...placed, note: '' }, 0.1 + 0.2)).toBe('Build\ndev, qa\n2026-03-02 · 0.3d')
   })
 })
@@ -121,15 +122,15 @@ describe('milestone lanes', () => {
 describe('rows', () => {
   // 1 ─ 2 ─ 3 (placed), 1 ─ 4;  5 ─ 6;  7;  8 ─ 9 (a date that is no date)
   const nodes = [
-    node(1, null),
-    node(2, 1),
-    node(3, 2, '2026-03-02'),
-    node(4, 1),
-    node(5, null),
-    node(6, 5),
-    node(7, null, '2026-03-03'),
-    node(8, null),
-    node(9, 8, '2026-13-45x'),
+    item(1, null),
+    item(2, 1),
+    item(3, 2, '2026-03-02'),
+    item(4, 1),
+    item(5, null),
+    item(6, 5),
+    item(7, null, '2026-03-03'),
+    item(8, null),
+    item(9, 8, '2026-13-45x'),
   ]
 
   it('agree with the per-node walks', () => {
@@ -153,7 +154,7 @@ describe('rows', () => {
   })
 
   it('end on a cycle of parent links', () => {
-    const looped = [node(1, 2), node(2, 1, '2026-03-02'), node(3, null)]
+    const looped = [item(1, 2), item(2, 1, '2026-03-02'), item(3, null)]
     const facts = subtreeFacts(looped)
     expect(facts.placed.has(1) && facts.placed.has(2)).toBe(true)
     expect(timelineRows(looped, facts, new Set(), false).map((r) => r.node.id)).toStrictEqual([3])
