@@ -1,6 +1,7 @@
 // In-page measurements of the tree view, shared by the Chromium benchmark
 // and the real-window one. Each probe is sent to the page as source text, so
 // it must not use anything from its module.
+import { storedNode } from '../../native/tests/shell/plan_files.mjs'
 
 // A plan of `count` nodes on five levels (breadth first, `branching` children
 // each) and `snapshots` copies of it in the history, as plan.json holds it.
@@ -16,8 +17,7 @@ export function treePlan(count, snapshots) {
     for (const parent of level) {
       for (let k = 0; k < branching && id < count; k++) {
         id += 1
-        nodes.push({ id, parent_id: parent, order: k, title: `Node ${id}`, roles: [], guesstimate_days: null,
-          note: id % 11 === 0 ? `Note ${id}` : null, placed_at: null })
+        nodes.push(storedNode(id, parent, { order: k, title: `Node ${id}`, note: id % 11 === 0 ? `Note ${id}` : null }))
         next.push(id)
       }
     }
@@ -129,11 +129,11 @@ export function branchPlan(snapshots) {
   let id = tops.length
   tops.forEach(([title, children], order) => {
     const parent = order + 1
-    nodes.push({ id: parent, parent_id: null, order, title, roles: [], guesstimate_days: null, note: null, placed_at: null })
+    nodes.push(storedNode(parent, null, { order, title }))
     for (let k = 0; k < children; k++) {
       id += 1
-      nodes.push({ id, parent_id: parent, order: k, title: `${title} ${k}`, roles: [['dev'], ['qa']][k % 2],
-        guesstimate_days: (k % 5) + 0.5, note: null, placed_at: null })
+      nodes.push(storedNode(id, parent, { order: k, title: `${title} ${k}`, roles: [['dev'], ['qa']][k % 2],
+        guesstimate_days: (k % 5) + 0.5 }))
     }
   })
   const data = { nodes, milestones: [], people: [], tiers: [], respect_weekends: false, note: '' }

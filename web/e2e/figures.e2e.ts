@@ -8,12 +8,12 @@ import type { Page } from 'playwright-core'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { act, launchWorkspace, writePlan } from './workspace'
+import { act, launchWorkspace, storedNode, writePlan } from './workspace'
 
 const POLL = { timeout: 10_000 }
 
 function node(id: number, parent: number | null, title: string, fields: Partial<StoredNode> = {}): StoredNode {
-  return { id, parent_id: parent, order: id, title, roles: [], guesstimate_days: null, note: null, placed_at: null, ...fields }
+  return storedNode(id, parent, { order: id, title, ...fields })
 }
 
 // Phase sums to 3.0000000000000004 and Fit to 0.6499999999999999; Odd holds

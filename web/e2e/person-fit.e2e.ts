@@ -5,8 +5,9 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
+import type { StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, idle, launchWorkspace, writePlan } from './workspace'
+import { calls, clearCalls, idle, launchWorkspace, storedNode, writePlan } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -21,17 +22,8 @@ interface SeedPerson {
   blocks: { from: string; to: string }[]
 }
 
-const node = (id: number, parent: number | null, title: string, fields: Record<string, unknown> = {}) => ({
-  id,
-  parent_id: parent,
-  order: id,
-  title,
-  roles: [],
-  guesstimate_days: null,
-  note: null,
-  placed_at: null,
-  ...fields,
-})
+const node = (id: number, parent: number | null, title: string, fields: Partial<StoredNode> = {}) =>
+  storedNode(id, parent, { order: id, title, ...fields })
 
 // Ann holds dev and qa and is out Wednesday to Friday of the first week, so
 // dev's six days that week are over her four; nobody holds ux.

@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it } from 'vitest'
 import { PRINT_DEFAULTS } from '../src/main/plan/print'
 import type { PrintSettings, StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, launchWorkspace, seedPlan, writePlan } from './workspace'
+import { calls, clearCalls, launchWorkspace, seedPlan, storedNode, writePlan } from './workspace'
 
 // Saves of large plans are slow on a loaded machine.
 const POLL = { timeout: 10_000 }
@@ -20,7 +20,7 @@ afterEach(async () => {
 const DEFAULTS = PRINT_DEFAULTS
 
 function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
-  return { id, parent_id: parent, order, title: `Node ${id}`, roles: [], guesstimate_days: null, note: null, placed_at: null, ...fields }
+  return storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
 }
 
 function housePlan(print_settings: object): Record<string, unknown> {

@@ -8,7 +8,7 @@ import type { Locator, Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { act, launchWorkspace, writePlan } from './workspace'
+import { act, launchWorkspace, storedNode, writePlan } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -17,7 +17,7 @@ afterEach(async () => {
 })
 
 function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
-  return { id, parent_id: parent, order, title: `Node ${id}`, roles: [], guesstimate_days: null, note: null, placed_at: null, ...fields }
+  return storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
 }
 
 const today = new Date().toISOString().slice(0, 10)

@@ -7,7 +7,7 @@ import type { Locator, Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { Milestone, StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, launchWorkspace, writePlan } from './workspace'
+import { calls, clearCalls, launchWorkspace, storedNode, writePlan } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -16,17 +16,8 @@ afterEach(async () => {
 })
 
 type Fields = Partial<Omit<StoredNode, 'id' | 'parent_id'>>
-const n = (id: number, parent: number | null, title: string, fields: Fields = {}): StoredNode => ({
-  id,
-  parent_id: parent,
-  order: id,
-  title,
-  roles: [],
-  guesstimate_days: null,
-  note: null,
-  placed_at: null,
-  ...fields,
-})
+const n = (id: number, parent: number | null, title: string, fields: Fields = {}): StoredNode =>
+  storedNode(id, parent, { order: id, title, ...fields })
 
 // Build (5 days from Thursday) and Test overlap in the role dev; Docs and
 // Later are not placed; Solo is a lone top-level leaf.

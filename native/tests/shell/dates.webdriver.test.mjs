@@ -6,11 +6,12 @@ import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode } from './plan_files.mjs'
 
 const kPlan = {
   next_id: 1,
   nodes: [
-    { id: 1, parent_id: null, order: 0, title: 'Walls', roles: [], guesstimate_days: 2, note: null, placed_at: '2026-03-11' },
+    storedNode(1, null, { title: 'Walls', guesstimate_days: 2, placed_at: '2026-03-11' }),
   ],
   milestones: [],
   people: [],

@@ -6,10 +6,11 @@ import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode } from './plan_files.mjs'
 
 function writePlan(dataDir) {
   mkdirSync(dataDir, { recursive: true })
-  const node = { id: 1, parent_id: null, order: 0, title: 'Leaf', roles: [], guesstimate_days: 3, note: null, placed_at: null }
+  const node = storedNode(1, null, { title: 'Leaf', guesstimate_days: 3 })
   const plan = {
     next_id: 2,
     nodes: [node],

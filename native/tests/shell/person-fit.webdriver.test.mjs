@@ -5,20 +5,12 @@ import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode } from './plan_files.mjs'
 
 const kPlan = {
   next_id: 3,
   nodes: [
-    {
-      id: 1,
-      parent_id: null,
-      order: 0,
-      title: 'API',
-      roles: ['dev'],
-      guesstimate_days: 6,
-      note: null,
-      placed_at: '2025-03-03',
-    },
+    storedNode(1, null, { title: 'API', roles: ['dev'], guesstimate_days: 6, placed_at: '2025-03-03' }),
   ],
   milestones: [],
   people: [{ id: 2, name: 'Ann', roles: ['dev'], blocks: [{ from: '2025-03-05', to: '2025-03-07' }] }],

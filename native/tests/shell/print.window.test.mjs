@@ -10,6 +10,7 @@ import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statS
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { after, describe, it } from 'node:test'
+import { storedNode } from './plan_files.mjs'
 import { Driver, binary } from './webdriver_support.mjs'
 
 const program = process.env.QUORVEL_PROGRAM_BIN
@@ -108,8 +109,7 @@ describe('printing in the real window', { skip: !(program && binary) && 'QUORVEL
       JSON.stringify({
         next_id: 10,
         nodes: [
-          { id: 1, parent_id: null, order: 0, title: 'Pack the kitchen', roles: ['mover'], guesstimate_days: 2,
-            note: null, placed_at: null },
+          storedNode(1, null, { title: 'Pack the kitchen', roles: ['mover'], guesstimate_days: 2 }),
         ],
         milestones: [],
         people: [],

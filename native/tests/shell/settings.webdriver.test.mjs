@@ -7,12 +7,13 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, dialogWindow, until, useDriver } from './webdriver_support.mjs'
+import { storedNode } from './plan_files.mjs'
 
 function writePlan(dataDir) {
   mkdirSync(dataDir, { recursive: true })
   const contents = {
     next_id: 1,
-    nodes: [{ id: 1, parent_id: null, order: 0, title: 'Alpha', roles: ['dev'], guesstimate_days: 2.5, note: null, placed_at: null }],
+    nodes: [storedNode(1, null, { title: 'Alpha', roles: ['dev'], guesstimate_days: 2.5 })],
     milestones: [], people: [], snapshots: [], tiers: [{ name: 'Epic', short: 'E', note: '' }], respect_weekends: false,
     note: '# Saved', auto_snapshot_on_restore: true,
     print: {

@@ -6,12 +6,10 @@ import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode } from './plan_files.mjs'
 
 const today = new Date().toISOString().slice(0, 10)
-const node = (id, parent, order, fields) => ({
-  id, parent_id: parent, order, title: `Node ${id}`, roles: [], guesstimate_days: null, note: null, placed_at: null,
-  ...fields,
-})
+const node = (id, parent, order, fields) => storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
 
 function writePlan(dataDir) {
   mkdirSync(dataDir, { recursive: true })

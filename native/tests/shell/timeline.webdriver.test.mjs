@@ -7,17 +7,10 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode } from './plan_files.mjs'
 
-const node = (id, parent, title, placed = null) => ({
-  id,
-  parent_id: parent,
-  order: id,
-  title,
-  roles: [],
-  guesstimate_days: 2,
-  note: null,
-  placed_at: placed,
-})
+const node = (id, parent, title, placed = null) =>
+  storedNode(id, parent, { order: id, title, guesstimate_days: 2, placed_at: placed })
 
 function writePlan(dataDir, nodes) {
   mkdirSync(dataDir, { recursive: true })

@@ -7,10 +7,9 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode } from './plan_files.mjs'
 
-const node = (id, parent, order, title) => ({
-  id, parent_id: parent, order, title, roles: [], guesstimate_days: null, note: null, placed_at: null,
-})
+const node = (id, parent, order, title) => storedNode(id, parent, { order, title })
 
 function writePlan(dataDir, nodes) {
   mkdirSync(dataDir, { recursive: true })
