@@ -9,6 +9,7 @@ import {
   dayAt,
   dayCells,
   dragDeltaDays,
+  keepCalendar,
   milestoneMarks,
   milestoneRowHeight,
   nonTimelinedParents,
@@ -185,5 +186,34 @@ describe('the windowed rows', () => {
 
   it('draws nothing of an empty list', () => {
     expect(visibleRows(rowTops([]), 0, 500)).toStrictEqual({ first: 0, end: 0 })
+  })
+})
+
+describe('the calendar across re-reads', () => {
+  const range = (start: string, days: number) => ({ start: day(start), days })
+  const today = day('2026-03-10')
+
+  it('keeps the calendar itself while neither the range nor today moved', () => {
+    const first = keepCalendar(undefined, range('2026-03-01', 40), today)
+    expect(first.todayOffset).toBe(9)
+    expect(keepCalendar(first, range('2026-03-01', 40), today)).toBe(first)
+  })
+
+  it('keeps the range, with a new calendar, when only today moved', () => {
+    const first = keepCalendar(undefined, range('2026-03-01', 40), today)
+    const next = keepCalendar(first, range('2026-03-01', 40), day('2026-03-11'))
+    expect(next).not.toBe(first)
+    expect(next.range).toBe(first.range)
+    expect(next.todayOffset).toBe(10)
+  })
+
+  it.each([
+    ['an earlier start', range('2026-02-28', 41), 10],
+    ['more days', range('2026-03-01', 41), 9],
+  ])('takes the new range for %s', (_name, fresh, offset) => {
+    const first = keepCalendar(undefined, range('2026-03-01', 40), today)
+    const next = keepCalendar(first, fresh, today)
+    expect(next.range).toBe(fresh)
+    expect(next.todayOffset).toBe(offset)
   })
 })
