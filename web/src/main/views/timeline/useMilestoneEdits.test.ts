@@ -46,26 +46,19 @@ describe('the new-milestone line', () => {
     expect(state.adding.value).toBe(false)
   })
 
-  it.each([
-    ['a blank title', '  ', '2026-03-04'],
-    ['no date', 'Beta', ''],
-    ['a day that does not exist', 'Beta', '2026-02-30'],
-    ['a year of five digits', 'Beta', '20260-03-04'],
-  ])('sends nothing for %s and stays open', (_name, title, date) => {
+  it.each<[string, string, string, KeyboardEvent]>([
+    ['a blank title', '  ', '2026-03-04', key('Enter')],
+    ['no date', 'Beta', '', key('Enter')],
+    ['a day that does not exist', 'Beta', '2026-02-30', key('Enter')],
+    ['a year of five digits', 'Beta', '20260-03-04', key('Enter')],
+    // Such an Enter is part of the composition.
+    ['an Enter that ends a composition', 'Beta', '2026-03-04', key('Enter', true)],
+  ])('sends nothing for %s and stays open', (_name, title, date, event) => {
     const { add, state } = line()
     state.toggleAdding()
     state.newTitle.value = title
     state.newDate.value = date
-    state.onAddKey(key('Enter'), true)
-    expect(add).not.toHaveBeenCalled()
-    expect(state.adding.value).toBe(true)
-  })
-
-  it('takes an Enter that ends a composition as part of it', () => {
-    const { add, state } = line()
-    state.toggleAdding()
-    state.newTitle.value = 'Beta'
-    state.onAddKey(key('Enter', true), true)
+    state.onAddKey(event, true)
     expect(add).not.toHaveBeenCalled()
     expect(state.adding.value).toBe(true)
   })
