@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest'
 import type { Milestone } from '../../plan/types'
 import { PX_PER_DAY } from './timelineGeometry'
-import { useFlagDrag } from './useFlagDrag'
+import { useDayDrag } from './useDayDrag'
 
 const MILESTONES: Milestone[] = [
   { id: 1, title: 'Beta', date: '2026-03-02' },
@@ -11,7 +11,7 @@ const MILESTONES: Milestone[] = [
 // A flag that takes the pointer as the browser's would, wired to the drag as the view wires it.
 function flag(id: number, milestones = MILESTONES) {
   const moveTo = vi.fn()
-  const drag = useFlagDrag(() => milestones, moveTo)
+  const drag = useDayDrag((at) => milestones.find((m) => m.id === at)?.date ?? null, moveTo)
   const el = document.createElement('div')
   const captured = new Set<number>()
   el.setPointerCapture = (pointerId) => void captured.add(pointerId)
@@ -25,7 +25,7 @@ function flag(id: number, milestones = MILESTONES) {
   return { drag, moveTo, el, captured, send }
 }
 
-describe('dragging a milestone flag', () => {
+describe('dragging in whole days', () => {
   it('shows the move in whole days and sends the new date on the release', () => {
     const f = flag(1)
     f.send('pointerdown', 100)
@@ -57,7 +57,7 @@ describe('dragging a milestone flag', () => {
     expect(f.moveTo).not.toHaveBeenCalled()
   })
 
-  it('sends nothing for a milestone without a date, or one gone meanwhile', () => {
+  it('sends nothing for an item without a date, or one gone meanwhile', () => {
     for (const [id, list] of [[2, MILESTONES], [1, [] as Milestone[]]] as const) {
       const f = flag(id, list)
       f.send('pointerdown', 100)
@@ -68,7 +68,7 @@ describe('dragging a milestone flag', () => {
     }
   })
 
-  it('does not start where the flag cannot take the pointer', () => {
+  it('does not start where the element cannot take the pointer', () => {
     const f = flag(1)
     f.el.setPointerCapture = () => {
       throw new DOMException('no such pointer', 'NotFoundError')

@@ -1,26 +1,26 @@
-// Dragging a milestone's flag along the calendar in whole days. The flag
-// captures the pointer, so its own events follow the drag; the date is sent
-// once, on the release, and only when it moved.
+// Dragging a bar or a milestone's flag along the calendar in whole days. The
+// element captures the pointer, so its own events follow the drag; the new
+// date is sent once, on the release, and only when it moved.
 import { shallowRef } from 'vue'
-import type { Milestone } from '../../plan/types'
 import { dragDeltaDays, shiftDate } from './timelineGeometry'
 
-export interface FlagDrag {
+export interface DayDrag {
   id: number
   pointerId: number
   startX: number
   deltaDays: number
 }
 
-export function useFlagDrag(milestones: () => readonly Milestone[], moveTo: (id: number, date: string) => void) {
-  const drag = shallowRef<FlagDrag | null>(null)
+// `dateOf`: the dragged item's date as it stands at the release.
+export function useDayDrag(dateOf: (id: number) => string | null, moveTo: (id: number, date: string) => void) {
+  const drag = shallowRef<DayDrag | null>(null)
 
   function down(event: PointerEvent, id: number): void {
-    const flag = event.currentTarget as HTMLElement
+    const el = event.currentTarget as HTMLElement
     try {
-      flag.setPointerCapture(event.pointerId)
+      el.setPointerCapture(event.pointerId)
     } catch {
-      return
+      return // the pointer is already gone
     }
     drag.value = { id, pointerId: event.pointerId, startX: event.clientX, deltaDays: 0 }
   }
@@ -34,13 +34,13 @@ export function useFlagDrag(milestones: () => readonly Milestone[], moveTo: (id:
     const now = drag.value
     if (!now || now.pointerId !== event.pointerId) return
     drag.value = null
-    const flag = event.currentTarget as HTMLElement
-    if (flag.hasPointerCapture(event.pointerId)) flag.releasePointerCapture(event.pointerId)
+    const el = event.currentTarget as HTMLElement
+    if (el.hasPointerCapture(event.pointerId)) el.releasePointerCapture(event.pointerId)
     if (now.deltaDays === 0) return
-    const milestone = milestones().find((m) => m.id === now.id)
-    const date = milestone ? shiftDate(milestone.date, now.deltaDays) : null
+    const date = shiftDate(dateOf(now.id), now.deltaDays)
     if (date !== null) moveTo(now.id, date)
   }
+  // A pointer the system takes away ends the drag without a change.
   function cancel(event: PointerEvent): void {
     if (drag.value?.pointerId === event.pointerId) drag.value = null
   }
