@@ -2,7 +2,7 @@
 // `noteBytes` of Markdown (headings, paragraphs with emphasis, code and links,
 // lists and a fenced block, repeating) and which carries `roleCount` roles.
 // Plain JavaScript, so the real-window benchmark can use it too.
-import { storedNode } from '../../native/tests/shell/plan_files.mjs'
+import { planFile, storedNode } from '../../native/tests/shell/plan_files.mjs'
 
 export function hugeNote(noteBytes) {
   const parts = []
@@ -37,16 +37,5 @@ export function hugeNodePlan(noteBytes = 10_000_000, roleCount = 100_000) {
       note: hugeNote(noteBytes),
     }),
   )
-  return {
-    next_id: 22,
-    nodes,
-    milestones: [],
-    people: [],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note: '',
-    auto_snapshot_on_restore: false,
-    schema_version: 1,
-  }
+  return planFile({ next_id: 22, nodes, auto_snapshot_on_restore: false })
 }

@@ -2,7 +2,7 @@
 // hundred, a fifth of the leaves (2,000 of 10,000 nodes) placed over two years from 2026-01-05 with
 // one or two of twelve roles, and fifty people holding two roles each with
 // four blocked ranges. Plain JavaScript, so the real-window benchmark can use it too.
-import { storedNode } from '../../native/tests/shell/plan_files.mjs'
+import { planFile, storedNode } from '../../native/tests/shell/plan_files.mjs'
 
 export function personFitPlan(count) {
   const roles = Array.from({ length: 12 }, (_, i) => `role${i}`)
@@ -30,16 +30,5 @@ export function personFitPlan(count) {
       return { from: date(start), to: date(start + 2 + ((p + b) % 9)) }
     }),
   }))
-  return {
-    next_id: count + people.length,
-    nodes,
-    milestones: [],
-    people,
-    snapshots: [],
-    tiers: [],
-    respect_weekends: true,
-    note: '# Person-fit bench',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  }
+  return planFile({ next_id: count + people.length, nodes, people, respect_weekends: true, note: '# Person-fit bench' })
 }

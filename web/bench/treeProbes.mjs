@@ -1,7 +1,7 @@
 // In-page measurements of the tree view, shared by the Chromium benchmark
 // and the real-window one. Each probe is sent to the page as source text, so
 // it must not use anything from its module.
-import { storedNode } from '../../native/tests/shell/plan_files.mjs'
+import { planFile, storedNode } from '../../native/tests/shell/plan_files.mjs'
 
 // A plan of `count` nodes on five levels (breadth first, `branching` children
 // each) and `snapshots` copies of it in the history, as plan.json holds it.
@@ -31,18 +31,13 @@ export function treePlan(count, snapshots) {
     n.placed_at = `2026-0${(n.id % 9) + 1}-1${n.id % 9}`
   }
   const data = { nodes, milestones: [], people: [], tiers: [], respect_weekends: false, note: '' }
-  return {
+  return planFile({
     next_id: count + snapshots,
     nodes,
-    milestones: [],
     people: [{ id: count + snapshots + 1, name: 'Ann', roles: ['dev'], blocks: [] }],
     snapshots: Array.from({ length: snapshots }, (_, k) => ({ id: count + k + 1, taken_at: 1_700_000_000_000 + k, label: null, data })),
-    tiers: [],
-    respect_weekends: false,
     note: '# Bench',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  }
+  })
 }
 
 // From a click on the Tree switch (another view shown) to the next frame
@@ -137,18 +132,11 @@ export function branchPlan(snapshots) {
     }
   })
   const data = { nodes, milestones: [], people: [], tiers: [], respect_weekends: false, note: '' }
-  return {
+  return planFile({
     next_id: id + snapshots,
     nodes,
-    milestones: [],
-    people: [],
     snapshots: Array.from({ length: snapshots }, (_, k) => ({ id: id + k + 1, taken_at: 1_700_000_000_000 + k, label: null, data })),
-    tiers: [],
-    respect_weekends: false,
-    note: '',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  }
+  })
 }
 
 // From a click on the Tree switch (another view shown) until the frame after

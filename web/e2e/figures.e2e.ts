@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { act, launchWorkspace, storedNode, writePlan } from './workspace'
+import { act, launchWorkspace, planFile, storedNode, writePlan } from './workspace'
 
 const POLL = { timeout: 10_000 }
 
@@ -33,18 +33,7 @@ let app: AppHandle | null = null
 let page: Page
 beforeEach(async () => {
   const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-figures-')), 'com.quorvel.app')
-  writePlan(dataDir, {
-    next_id: 20,
-    nodes: kNodes,
-    milestones: [],
-    people: [{ id: 10, name: 'Ann', roles: ['ux'], blocks: [] }],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note: '',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  })
+  writePlan(dataDir, planFile({ next_id: 20, nodes: kNodes, people: [{ id: 10, name: 'Ann', roles: ['ux'], blocks: [] }] }))
   app = await launchWorkspace({ dataDir })
   page = app.page
   await page.clock.setFixedTime(new Date(2026, 2, 4, 12, 0, 0))

@@ -140,22 +140,33 @@ export function seedPlan(count: number, snapshots: number, note = ''): Record<st
     }))
   }
   const data = { nodes, milestones: [], people: [], tiers: [], respect_weekends: false, note }
-  return {
+  return planFile({
     next_id: count + snapshots,
     nodes,
-    milestones: [],
-    people: [],
     snapshots: Array.from({ length: snapshots }, (_, k) => ({
       id: count + k + 1,
       taken_at: 1_700_000_000_000 + k,
       label: null,
       data,
     })),
+    note,
+  })
+}
+
+// A plan file's contents: an empty plan but for `fields`.
+export function planFile(fields: Record<string, unknown> = {}): Record<string, unknown> {
+  return {
+    next_id: 1,
+    nodes: [],
+    milestones: [],
+    people: [],
+    snapshots: [],
     tiers: [],
     respect_weekends: false,
-    note,
+    note: '',
     auto_snapshot_on_restore: true,
     schema_version: 1,
+    ...fields,
   }
 }
 
