@@ -2,6 +2,8 @@
 // `noteBytes` of Markdown (headings, paragraphs with emphasis, code and links,
 // lists and a fenced block, repeating) and which carries `roleCount` roles.
 // Plain JavaScript, so the real-window benchmark can use it too.
+import { planFile, storedNode } from '../../native/tests/shell/plan_files.mjs'
+
 export function hugeNote(noteBytes) {
   const parts = []
   let size = 0
@@ -23,37 +25,17 @@ export function hugeNote(noteBytes) {
 export function hugeNodePlan(noteBytes = 10_000_000, roleCount = 100_000) {
   const nodes = []
   for (let i = 1; i <= 20; i++) {
-    nodes.push({
-      id: i,
-      parent_id: null,
-      order: i - 1,
-      title: `Node ${i}`,
-      roles: [`role${i % 3}`],
-      guesstimate_days: 1,
-      note: `A short note for node ${i}.`,
-      placed_at: null,
-    })
+    const note = `A short note for node ${i}.`
+    nodes.push(storedNode(i, null, { order: i - 1, title: `Node ${i}`, roles: [`role${i % 3}`], guesstimate_days: 1, note }))
   }
-  nodes.push({
-    id: 21,
-    parent_id: null,
-    order: 20,
-    title: 'Huge',
-    roles: Array.from({ length: roleCount }, (_, i) => `role-${String(i).padStart(6, '0')}`),
-    guesstimate_days: 2,
-    note: hugeNote(noteBytes),
-    placed_at: null,
-  })
-  return {
-    next_id: 22,
-    nodes,
-    milestones: [],
-    people: [],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note: '',
-    auto_snapshot_on_restore: false,
-    schema_version: 1,
-  }
+  nodes.push(
+    storedNode(21, null, {
+      order: 20,
+      title: 'Huge',
+      roles: Array.from({ length: roleCount }, (_, i) => `role-${String(i).padStart(6, '0')}`),
+      guesstimate_days: 2,
+      note: hugeNote(noteBytes),
+    }),
+  )
+  return planFile({ next_id: 22, nodes, auto_snapshot_on_restore: false })
 }

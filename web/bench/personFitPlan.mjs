@@ -2,6 +2,8 @@
 // hundred, a fifth of the leaves (2,000 of 10,000 nodes) placed over two years from 2026-01-05 with
 // one or two of twelve roles, and fifty people holding two roles each with
 // four blocked ranges. Plain JavaScript, so the real-window benchmark can use it too.
+import { planFile, storedNode } from '../../native/tests/shell/plan_files.mjs'
+
 export function personFitPlan(count) {
   const roles = Array.from({ length: 12 }, (_, i) => `role${i}`)
   const first = Date.UTC(2026, 0, 5)
@@ -11,16 +13,13 @@ export function personFitPlan(count) {
   for (let i = 1; i <= count; i++) {
     const top = i <= branches
     const placed = !top && (i - branches) % 99 < 20
-    nodes.push({
-      id: i,
-      parent_id: top ? null : ((i - 1) % branches) + 1,
+    nodes.push(storedNode(i, top ? null : ((i - 1) % branches) + 1, {
       order: top ? i - 1 : Math.floor((i - branches - 1) / branches),
       title: `Node ${i}`,
       roles: i % 3 === 0 ? [roles[i % 12], roles[(i + 5) % 12]] : [roles[i % 12]],
       guesstimate_days: top ? null : (i % 8) + 0.5,
-      note: null,
       placed_at: placed ? date((i * 7) % 730) : null,
-    })
+    }))
   }
   const people = Array.from({ length: 50 }, (_, p) => ({
     id: count + p + 1,
@@ -31,16 +30,5 @@ export function personFitPlan(count) {
       return { from: date(start), to: date(start + 2 + ((p + b) % 9)) }
     }),
   }))
-  return {
-    next_id: count + people.length,
-    nodes,
-    milestones: [],
-    people,
-    snapshots: [],
-    tiers: [],
-    respect_weekends: true,
-    note: '# Person-fit bench',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  }
+  return planFile({ next_id: count + people.length, nodes, people, respect_weekends: true, note: '# Person-fit bench' })
 }

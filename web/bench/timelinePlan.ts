@@ -4,6 +4,7 @@
 // `farMilestone` adds one more milestone in year 9999, which stretches the
 // range to millions of days without adding anything else to draw.
 import type { StoredNode } from '../src/main/plan/types'
+import { storedNode } from '../src/main/testing/plans'
 
 const kStart = Date.UTC(2026, 0, 5)
 const kDay = 86_400_000
@@ -18,17 +19,7 @@ export function timelinePlan(count: number, placedTarget: number, snapshots: num
   let id = 0
   const add = (parent: number | null, order: number, fields: Partial<StoredNode>) => {
     id += 1
-    nodes.push({
-      id,
-      parent_id: parent,
-      order,
-      title: `Node ${id}`,
-      roles: [`role${id % 7}`],
-      guesstimate_days: null,
-      note: null,
-      placed_at: null,
-      ...fields,
-    })
+    nodes.push(storedNode(id, parent, { order, title: `Node ${id}`, roles: [`role${id % 7}`], ...fields }))
     return id
   }
   for (let b = 0; b < branches; b++) add(null, b, {})

@@ -1,6 +1,7 @@
 // In-page measurements of the tree view, shared by the Chromium benchmark
 // and the real-window one. Each probe is sent to the page as source text, so
 // it must not use anything from its module.
+import { planFile, storedNode } from '../../native/tests/shell/plan_files.mjs'
 
 // A plan of `count` nodes on five levels (breadth first, `branching` children
 // each) and `snapshots` copies of it in the history, as plan.json holds it.
@@ -16,8 +17,7 @@ export function treePlan(count, snapshots) {
     for (const parent of level) {
       for (let k = 0; k < branching && id < count; k++) {
         id += 1
-        nodes.push({ id, parent_id: parent, order: k, title: `Node ${id}`, roles: [], guesstimate_days: null,
-          note: id % 11 === 0 ? `Note ${id}` : null, placed_at: null })
+        nodes.push(storedNode(id, parent, { order: k, title: `Node ${id}`, note: id % 11 === 0 ? `Note ${id}` : null }))
         next.push(id)
       }
     }
@@ -31,18 +31,13 @@ export function treePlan(count, snapshots) {
     n.placed_at = `2026-0${(n.id % 9) + 1}-1${n.id % 9}`
   }
   const data = { nodes, milestones: [], people: [], tiers: [], respect_weekends: false, note: '' }
-  return {
+  return planFile({
     next_id: count + snapshots,
     nodes,
-    milestones: [],
     people: [{ id: count + snapshots + 1, name: 'Ann', roles: ['dev'], blocks: [] }],
     snapshots: Array.from({ length: snapshots }, (_, k) => ({ id: count + k + 1, taken_at: 1_700_000_000_000 + k, label: null, data })),
-    tiers: [],
-    respect_weekends: false,
     note: '# Bench',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  }
+  })
 }
 
 // From a click on the Tree switch (another view shown) to the next frame
@@ -129,26 +124,19 @@ export function branchPlan(snapshots) {
   let id = tops.length
   tops.forEach(([title, children], order) => {
     const parent = order + 1
-    nodes.push({ id: parent, parent_id: null, order, title, roles: [], guesstimate_days: null, note: null, placed_at: null })
+    nodes.push(storedNode(parent, null, { order, title }))
     for (let k = 0; k < children; k++) {
       id += 1
-      nodes.push({ id, parent_id: parent, order: k, title: `${title} ${k}`, roles: [['dev'], ['qa']][k % 2],
-        guesstimate_days: (k % 5) + 0.5, note: null, placed_at: null })
+      nodes.push(storedNode(id, parent, { order: k, title: `${title} ${k}`, roles: [['dev'], ['qa']][k % 2],
+        guesstimate_days: (k % 5) + 0.5 }))
     }
   })
   const data = { nodes, milestones: [], people: [], tiers: [], respect_weekends: false, note: '' }
-  return {
+  return planFile({
     next_id: id + snapshots,
     nodes,
-    milestones: [],
-    people: [],
     snapshots: Array.from({ length: snapshots }, (_, k) => ({ id: id + k + 1, taken_at: 1_700_000_000_000 + k, label: null, data })),
-    tiers: [],
-    respect_weekends: false,
-    note: '',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  }
+  })
 }
 
 // From a click on the Tree switch (another view shown) until the frame after

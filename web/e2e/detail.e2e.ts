@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
 import { hugeNote } from '../bench/hugeNodePlan.mjs'
 import type { AppHandle } from './harness'
-import { act, answered, calls, clearCalls, holdAnswers, idle, launchWorkspace, writePlan } from './workspace'
+import { act, answered, calls, clearCalls, holdAnswers, idle, launchWorkspace, planFile, storedNode, writePlan } from './workspace'
 
 // Saves of large plans are slow on a loaded machine.
 const POLL = { timeout: 10_000 }
@@ -18,17 +18,7 @@ afterEach(async () => {
 })
 
 function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
-  return {
-    id,
-    parent_id: parent,
-    order,
-    title: `Node ${id}`,
-    roles: [],
-    guesstimate_days: null,
-    note: null,
-    placed_at: null,
-    ...fields,
-  }
+  return storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
 }
 
 // A parent with an own (dormant) guesstimate over a 3-day leaf and an empty leaf.
@@ -40,18 +30,7 @@ const NODES = [
 
 async function open(nodes: StoredNode[] = NODES, note = ''): Promise<Page> {
   const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-detail-')), 'com.quorvel.app')
-  writePlan(dataDir, {
-    next_id: 100,
-    nodes,
-    milestones: [],
-    people: [],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note,
-    auto_snapshot_on_restore: false,
-    schema_version: 1,
-  })
+  writePlan(dataDir, planFile({ next_id: 100, nodes, note, auto_snapshot_on_restore: false }))
   app = await launchWorkspace({ dataDir })
   return app.page
 }

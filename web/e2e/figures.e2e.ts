@@ -8,12 +8,12 @@ import type { Page } from 'playwright-core'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { act, launchWorkspace, writePlan } from './workspace'
+import { act, launchWorkspace, planFile, storedNode, writePlan } from './workspace'
 
 const POLL = { timeout: 10_000 }
 
 function node(id: number, parent: number | null, title: string, fields: Partial<StoredNode> = {}): StoredNode {
-  return { id, parent_id: parent, order: id, title, roles: [], guesstimate_days: null, note: null, placed_at: null, ...fields }
+  return storedNode(id, parent, { order: id, title, ...fields })
 }
 
 // Phase sums to 3.0000000000000004 and Fit to 0.6499999999999999; Odd holds
@@ -33,18 +33,7 @@ let app: AppHandle | null = null
 let page: Page
 beforeEach(async () => {
   const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-figures-')), 'com.quorvel.app')
-  writePlan(dataDir, {
-    next_id: 20,
-    nodes: kNodes,
-    milestones: [],
-    people: [{ id: 10, name: 'Ann', roles: ['ux'], blocks: [] }],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note: '',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  })
+  writePlan(dataDir, planFile({ next_id: 20, nodes: kNodes, people: [{ id: 10, name: 'Ann', roles: ['ux'], blocks: [] }] }))
   app = await launchWorkspace({ dataDir })
   page = app.page
   await page.clock.setFixedTime(new Date(2026, 2, 4, 12, 0, 0))

@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import type { AppHandle } from './harness'
-import { act, calls, clearCalls, launchWorkspace, value, writePlan } from './workspace'
+import { act, calls, clearCalls, launchWorkspace, planFile, storedNode, value, writePlan } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -12,16 +12,8 @@ afterEach(async () => {
   app = null
 })
 
-const stored = (id: number, parent: number | null, title: string, roles: string[], days: number | null) => ({
-  id,
-  parent_id: parent,
-  order: 0,
-  title,
-  roles,
-  guesstimate_days: days,
-  note: null,
-  placed_at: null,
-})
+const stored = (id: number, parent: number | null, title: string, roles: string[], days: number | null) =>
+  storedNode(id, parent, { title, roles, guesstimate_days: days })
 
 // A snapshot of a small plan, and the live plan changed since: one node
 // added, one retitled, a milestone removed, the note edited.
@@ -40,15 +32,12 @@ function changedPlan(autoSnapshot: boolean): Record<string, unknown> {
     people: then.people,
     note: 'Plan, edited',
   }
-  return {
+  return planFile({
     next_id: 10,
     ...now,
     snapshots: [{ id: 8, taken_at: Date.now() - 3 * 3_600_000, label: 'Before tests', data: then }],
-    tiers: [],
-    respect_weekends: false,
     auto_snapshot_on_restore: autoSnapshot,
-    schema_version: 1,
-  }
+  })
 }
 
 async function launchWith(contents?: Record<string, unknown>): Promise<AppHandle> {

@@ -5,8 +5,9 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
+import type { StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, idle, launchWorkspace, writePlan } from './workspace'
+import { calls, clearCalls, idle, launchWorkspace, planFile, storedNode, writePlan } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -21,17 +22,8 @@ interface SeedPerson {
   blocks: { from: string; to: string }[]
 }
 
-const node = (id: number, parent: number | null, title: string, fields: Record<string, unknown> = {}) => ({
-  id,
-  parent_id: parent,
-  order: id,
-  title,
-  roles: [],
-  guesstimate_days: null,
-  note: null,
-  placed_at: null,
-  ...fields,
-})
+const node = (id: number, parent: number | null, title: string, fields: Partial<StoredNode> = {}) =>
+  storedNode(id, parent, { order: id, title, ...fields })
 
 // Ann holds dev and qa and is out Wednesday to Friday of the first week, so
 // dev's six days that week are over her four; nobody holds ux.
@@ -39,7 +31,7 @@ const ann: SeedPerson = { id: 5, name: 'Ann', roles: ['dev', 'qa'], blocks: [{ f
 const bo: SeedPerson = { id: 6, name: 'Bo', roles: [], blocks: [] }
 
 function plan(people: SeedPerson[] = [ann, bo], lookPlacedAt = '2025-03-10') {
-  return {
+  return planFile({
     next_id: 6,
     nodes: [
       node(1, null, 'Build'),
@@ -47,15 +39,8 @@ function plan(people: SeedPerson[] = [ann, bo], lookPlacedAt = '2025-03-10') {
       node(3, 1, 'Look', { roles: ['ux'], guesstimate_days: 2, placed_at: lookPlacedAt }),
       node(4, null, 'Later', { roles: ['docs'], guesstimate_days: 1 }),
     ],
-    milestones: [],
     people,
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note: '',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  }
+  })
 }
 
 async function open(people?: SeedPerson[], lookPlacedAt?: string): Promise<Page> {

@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it } from 'vitest'
 import { PRINT_DEFAULTS } from '../src/main/plan/print'
 import type { PrintSettings, StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, launchWorkspace, seedPlan, writePlan } from './workspace'
+import { calls, clearCalls, launchWorkspace, planFile, seedPlan, storedNode, writePlan } from './workspace'
 
 // Saves of large plans are slow on a loaded machine.
 const POLL = { timeout: 10_000 }
@@ -20,11 +20,11 @@ afterEach(async () => {
 const DEFAULTS = PRINT_DEFAULTS
 
 function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
-  return { id, parent_id: parent, order, title: `Node ${id}`, roles: [], guesstimate_days: null, note: null, placed_at: null, ...fields }
+  return storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
 }
 
 function housePlan(print_settings: object): Record<string, unknown> {
-  return {
+  return planFile({
     next_id: 100,
     nodes: [
       node(1, null, 0, { title: 'Build' }),
@@ -34,14 +34,11 @@ function housePlan(print_settings: object): Record<string, unknown> {
     ],
     milestones: [{ id: 20, title: 'Frame', date: '2026-03-10' }],
     people: [{ id: 30, name: 'Ann', roles: ['qa'], blocks: [] }],
-    snapshots: [],
     tiers: [{ name: 'Phase', short: '', note: '' }, { name: 'Task', short: 'T', note: '' }],
-    respect_weekends: false,
     note: '# House move\n\nAll of it.',
     auto_snapshot_on_restore: false,
     print: print_settings,
-    schema_version: 1,
-  }
+  })
 }
 
 async function open(print_settings: object = DEFAULTS): Promise<Page> {

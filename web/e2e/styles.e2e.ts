@@ -8,7 +8,7 @@ import type { Locator, Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { act, launchWorkspace, writePlan } from './workspace'
+import { act, launchWorkspace, planFile, storedNode, writePlan } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -17,7 +17,7 @@ afterEach(async () => {
 })
 
 function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
-  return { id, parent_id: parent, order, title: `Node ${id}`, roles: [], guesstimate_days: null, note: null, placed_at: null, ...fields }
+  return storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
 }
 
 const today = new Date().toISOString().slice(0, 10)
@@ -40,16 +40,18 @@ const CONTENT = {
 
 async function open(locale: 'en' | 'ru' = 'en'): Promise<Page> {
   const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-styles-')), 'com.quorvel.app')
-  writePlan(dataDir, {
-    next_id: 100,
-    ...CONTENT,
-    snapshots: [
-      { id: 40, taken_at: Date.now() - 7_200_000, label: 'One', data: CONTENT },
-      { id: 41, taken_at: Date.now() - 3_600_000, label: 'Two', data: CONTENT },
-    ],
-    auto_snapshot_on_restore: false,
-    schema_version: 1,
-  })
+  writePlan(
+    dataDir,
+    planFile({
+      next_id: 100,
+      ...CONTENT,
+      snapshots: [
+        { id: 40, taken_at: Date.now() - 7_200_000, label: 'One', data: CONTENT },
+        { id: 41, taken_at: Date.now() - 3_600_000, label: 'Two', data: CONTENT },
+      ],
+      auto_snapshot_on_restore: false,
+    }),
+  )
   app = await launchWorkspace({ dataDir, initScript: `localStorage.setItem('quorvel:locale', '${locale}')` })
   return app.page
 }

@@ -7,7 +7,7 @@ import type { Locator, Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { Milestone, StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, launchWorkspace, writePlan } from './workspace'
+import { calls, clearCalls, launchWorkspace, planFile, storedNode, writePlan } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -16,17 +16,8 @@ afterEach(async () => {
 })
 
 type Fields = Partial<Omit<StoredNode, 'id' | 'parent_id'>>
-const n = (id: number, parent: number | null, title: string, fields: Fields = {}): StoredNode => ({
-  id,
-  parent_id: parent,
-  order: id,
-  title,
-  roles: [],
-  guesstimate_days: null,
-  note: null,
-  placed_at: null,
-  ...fields,
-})
+const n = (id: number, parent: number | null, title: string, fields: Fields = {}): StoredNode =>
+  storedNode(id, parent, { order: id, title, ...fields })
 
 // Build (5 days from Thursday) and Test overlap in the role dev; Docs and
 // Later are not placed; Solo is a lone top-level leaf.
@@ -43,18 +34,7 @@ const kPlan = [
 async function open(nodes: StoredNode[], milestones: Milestone[] = [], respectWeekends = false): Promise<Page> {
   const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-timeline-')), 'com.quorvel.app')
   const maxId = Math.max(0, ...nodes.map((x) => x.id), ...milestones.map((x) => x.id))
-  writePlan(dataDir, {
-    next_id: maxId,
-    nodes,
-    milestones,
-    people: [],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: respectWeekends,
-    note: '',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  })
+  writePlan(dataDir, planFile({ next_id: maxId, nodes, milestones, respect_weekends: respectWeekends }))
   app = await launchWorkspace({ dataDir })
   const { page } = app
   await page.clock.setFixedTime(new Date(2026, 2, 4, 12, 0, 0))

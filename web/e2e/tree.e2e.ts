@@ -7,7 +7,7 @@ import type { Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { StoredNode, Tier } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, launchWorkspace, READS, writePlan, type RecordedCall } from './workspace'
+import { calls, clearCalls, launchWorkspace, planFile, READS, storedNode, writePlan, type RecordedCall } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -22,9 +22,7 @@ function stored(
   title: string,
   fields: Partial<StoredNode> = {},
 ): StoredNode {
-  return {
-    id, parent_id: parent, order, title, roles: [], guesstimate_days: null, note: null, placed_at: null, ...fields,
-  }
+  return storedNode(id, parent, { order, title, ...fields })
 }
 
 // Build (1) holds Design (2) and Code (3), which overlap on UX; Ship (4) has no days.
@@ -41,11 +39,7 @@ const TIERS: Tier[] = [
 
 async function openTree(nodes: StoredNode[], extra: Record<string, unknown> = {}): Promise<AppHandle> {
   const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-tree-')), 'com.quorvel.app')
-  const contents = {
-    next_id: 100, nodes, milestones: [], people: [], snapshots: [], tiers: [], respect_weekends: false, note: '',
-    auto_snapshot_on_restore: true, schema_version: 1, ...extra,
-  }
-  writePlan(dataDir, contents)
+  writePlan(dataDir, planFile({ next_id: 100, nodes, ...extra }))
   const handle = await launchWorkspace({ dataDir })
   await clearCalls(handle.page)
   return handle

@@ -6,7 +6,11 @@ import type { Page } from 'playwright-core'
 import type { StoredNode } from '../src/main/plan/types'
 import { launchApp, type AppHandle, type LaunchOptions } from './harness'
 
+import { storedNode } from '../src/main/testing/plans'
+
 export { READS, READS_KEEPING_SNAPSHOTS } from '../src/main/testing/reads'
+// Plan files' nodes: the same builder as the unit tests'.
+export { storedNode }
 
 // The page's test hook (src/main/testing/exposeWorkspace.ts).
 interface WorkspaceHook {
@@ -127,34 +131,42 @@ export function seedPlan(count: number, snapshots: number, note = ''): Record<st
   const branches = Math.min(10, count)
   for (let i = 1; i <= count; i++) {
     const top = i <= branches
-    nodes.push({
-      id: i,
-      parent_id: top ? null : ((i - 1) % branches) + 1,
+    nodes.push(storedNode(i, top ? null : ((i - 1) % branches) + 1, {
       order: top ? i - 1 : Math.floor((i - branches - 1) / branches),
       title: `Node ${i}`,
       roles: [`role${i % 7}`],
       guesstimate_days: top ? null : (i % 5) + 0.5,
-      note: null,
       placed_at: top ? null : `2026-0${(i % 9) + 1}-1${i % 9}`,
-    })
+    }))
   }
   const data = { nodes, milestones: [], people: [], tiers: [], respect_weekends: false, note }
-  return {
+  return planFile({
     next_id: count + snapshots,
     nodes,
-    milestones: [],
-    people: [],
     snapshots: Array.from({ length: snapshots }, (_, k) => ({
       id: count + k + 1,
       taken_at: 1_700_000_000_000 + k,
       label: null,
       data,
     })),
+    note,
+  })
+}
+
+// A plan file's contents: an empty plan but for `fields`.
+export function planFile(fields: Record<string, unknown> = {}): Record<string, unknown> {
+  return {
+    next_id: 1,
+    nodes: [],
+    milestones: [],
+    people: [],
+    snapshots: [],
     tiers: [],
     respect_weekends: false,
-    note,
+    note: '',
     auto_snapshot_on_restore: true,
     schema_version: 1,
+    ...fields,
   }
 }
 

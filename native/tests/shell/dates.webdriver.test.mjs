@@ -2,33 +2,19 @@
 // keyboard of the display (xdotool through XTEST), as a user types.
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode, writePlanFile } from './plan_files.mjs'
 
-const kPlan = {
-  next_id: 1,
-  nodes: [
-    { id: 1, parent_id: null, order: 0, title: 'Walls', roles: [], guesstimate_days: 2, note: null, placed_at: '2026-03-11' },
-  ],
-  milestones: [],
-  people: [],
-  snapshots: [],
-  tiers: [],
-  respect_weekends: false,
-  note: '',
-  auto_snapshot_on_restore: true,
-  schema_version: 1,
-}
+const kPlan = { next_id: 1, nodes: [storedNode(1, null, { title: 'Walls', guesstimate_days: 2, placed_at: '2026-03-11' })] }
 
 describe('date fields in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_BIN is not set' }, () => {
   const context = useDriver()
 
   it("commits the node editor's start date only when its year is within 1000 to 9999", async () => {
     const dataDir = join(context.base, 'data', 'com.quorvel.app')
-    mkdirSync(dataDir, { recursive: true })
-    writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(kPlan, null, 2))
+    writePlanFile(dataDir, kPlan)
     const session = await context.driver.newSession()
     try {
       await until('the node editor', async () =>

@@ -2,27 +2,14 @@
 // decimal comma in a number field as no value, which must never erase the
 // stored days.
 import assert from 'node:assert/strict'
-import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode, writePlanFile } from './plan_files.mjs'
 
 function writePlan(dataDir) {
-  mkdirSync(dataDir, { recursive: true })
-  const node = { id: 1, parent_id: null, order: 0, title: 'Leaf', roles: [], guesstimate_days: 3, note: null, placed_at: null }
-  const plan = {
-    next_id: 2,
-    nodes: [node],
-    milestones: [],
-    people: [],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note: '',
-    auto_snapshot_on_restore: false,
-    schema_version: 1,
-  }
-  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(plan, null, 2))
+  const node = storedNode(1, null, { title: 'Leaf', guesstimate_days: 3 })
+  writePlanFile(dataDir, { next_id: 2, nodes: [node], auto_snapshot_on_restore: false })
 }
 
 const kTab = '\uE004'

@@ -1,26 +1,11 @@
 // Links in a rendered note, clicked in the real window: the window stays on the app.
 import assert from 'node:assert/strict'
-import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
+import { writePlanFile } from './plan_files.mjs'
 import { binary, kAppPage, until, useDriver } from './webdriver_support.mjs'
 
-function writePlan(dataDir, note) {
-  mkdirSync(dataDir, { recursive: true })
-  const plan = {
-    next_id: 1,
-    nodes: [],
-    milestones: [],
-    people: [],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note,
-    auto_snapshot_on_restore: false,
-    schema_version: 1,
-  }
-  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(plan, null, 2))
-}
+const writePlan = (dataDir, note) => writePlanFile(dataDir, { note, auto_snapshot_on_restore: false })
 
 describe('links in notes', { skip: !binary && 'QUORVEL_AUTOMATION_BIN is not set' }, () => {
   const context = useDriver()

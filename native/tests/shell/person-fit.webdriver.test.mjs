@@ -1,33 +1,15 @@
 // Person-fit in the real window: the people pane's fields and the weekly chart
 // as WebKit lays them out. Needs a display: run under xvfb-run (make test-window).
 import assert from 'node:assert/strict'
-import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode, writePlanFile } from './plan_files.mjs'
 
 const kPlan = {
   next_id: 3,
-  nodes: [
-    {
-      id: 1,
-      parent_id: null,
-      order: 0,
-      title: 'API',
-      roles: ['dev'],
-      guesstimate_days: 6,
-      note: null,
-      placed_at: '2025-03-03',
-    },
-  ],
-  milestones: [],
+  nodes: [storedNode(1, null, { title: 'API', roles: ['dev'], guesstimate_days: 6, placed_at: '2025-03-03' })],
   people: [{ id: 2, name: 'Ann', roles: ['dev'], blocks: [{ from: '2025-03-05', to: '2025-03-07' }] }],
-  snapshots: [],
-  tiers: [],
-  respect_weekends: false,
-  note: '',
-  auto_snapshot_on_restore: true,
-  schema_version: 1,
 }
 
 describe('person-fit in the real window', { skip: !binary && 'QUORVEL_AUTOMATION_BIN is not set' }, () => {
@@ -35,8 +17,7 @@ describe('person-fit in the real window', { skip: !binary && 'QUORVEL_AUTOMATION
 
   it('adds a role from the card and draws the weeks of the plan', async () => {
     const dataDir = join(context.base, 'data', 'com.quorvel.app')
-    mkdirSync(dataDir, { recursive: true })
-    writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(kPlan, null, 2))
+    writePlanFile(dataDir, kPlan)
     const session = await context.driver.newSession()
     try {
       await until('the views', async () =>

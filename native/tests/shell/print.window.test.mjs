@@ -6,10 +6,11 @@
 // looks once ready, is first read off the same page in quorvel-automation.
 import assert from 'node:assert/strict'
 import { execFileSync, spawn, spawnSync } from 'node:child_process'
-import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { after, describe, it } from 'node:test'
+import { storedNode, writePlanFile } from './plan_files.mjs'
 import { Driver, binary } from './webdriver_support.mjs'
 
 const program = process.env.QUORVEL_PROGRAM_BIN
@@ -102,25 +103,12 @@ describe('printing in the real window', { skip: !(program && binary) && 'QUORVEL
 
   it('prints the sheet alone on A4 with 16 mm margins', async () => {
     const dataDir = join(base, 'data', 'com.quorvel.app')
-    mkdirSync(dataDir, { recursive: true })
-    writeFileSync(
-      join(dataDir, 'plan.json'),
-      JSON.stringify({
-        next_id: 10,
-        nodes: [
-          { id: 1, parent_id: null, order: 0, title: 'Pack the kitchen', roles: ['mover'], guesstimate_days: 2,
-            note: null, placed_at: null },
-        ],
-        milestones: [],
-        people: [],
-        snapshots: [],
-        tiers: [],
-        respect_weekends: false,
-        note: '# House move',
-        auto_snapshot_on_restore: false,
-        schema_version: 1,
-      }),
-    )
+    writePlanFile(dataDir, {
+      next_id: 10,
+      nodes: [storedNode(1, null, { title: 'Pack the kitchen', roles: ['mover'], guesstimate_days: 2 })],
+      note: '# House move',
+      auto_snapshot_on_restore: false,
+    })
     const env = {
       ...process.env,
       HOME: join(base, 'home'),

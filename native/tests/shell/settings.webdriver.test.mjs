@@ -3,25 +3,22 @@
 // Needs a display: run under xvfb-run (make test-window).
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { existsSync, mkdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, dialogWindow, until, useDriver } from './webdriver_support.mjs'
+import { storedNode, writePlanFile } from './plan_files.mjs'
 
 function writePlan(dataDir) {
-  mkdirSync(dataDir, { recursive: true })
-  const contents = {
-    next_id: 1,
-    nodes: [{ id: 1, parent_id: null, order: 0, title: 'Alpha', roles: ['dev'], guesstimate_days: 2.5, note: null, placed_at: null }],
-    milestones: [], people: [], snapshots: [], tiers: [{ name: 'Epic', short: 'E', note: '' }], respect_weekends: false,
-    note: '# Saved', auto_snapshot_on_restore: true,
+  writePlanFile(dataDir, {
+    nodes: [storedNode(1, null, { title: 'Alpha', roles: ['dev'], guesstimate_days: 2.5 })],
+    tiers: [{ name: 'Epic', short: 'E', note: '' }],
+    note: '# Saved',
     print: {
       rows: 'leaves', layout: 'flat', density: 'tight', tier: 'full', days: 'leaves', page_per_phase: true, roles: false,
       dates: false, notes: false, ticks: true, milestones: false, plan_note: false, part: 1, stage: null, who: 'r:dev',
     },
-    schema_version: 1,
-  }
-  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(contents, null, 2))
+  })
 }
 
 const click = (session, selector) =>

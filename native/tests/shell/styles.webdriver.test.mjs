@@ -2,35 +2,24 @@
 // dormant guesstimate, the bare role field in its tags box, the days label level
 // with its field; and the person-fit figures whole in Russian.
 import assert from 'node:assert/strict'
-import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode, writePlanFile } from './plan_files.mjs'
 
 const today = new Date().toISOString().slice(0, 10)
-const node = (id, parent, order, fields) => ({
-  id, parent_id: parent, order, title: `Node ${id}`, roles: [], guesstimate_days: null, note: null, placed_at: null,
-  ...fields,
-})
+const node = (id, parent, order, fields) => storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
 
 function writePlan(dataDir) {
-  mkdirSync(dataDir, { recursive: true })
-  const plan = {
+  writePlanFile(dataDir, {
     next_id: 10,
     nodes: [
       node(1, null, 0, { title: 'Build', guesstimate_days: 2 }),
       node(2, 1, 0, { title: 'Walls', roles: ['dev'], guesstimate_days: 2, placed_at: today }),
     ],
-    milestones: [],
     people: [{ id: 5, name: 'Ann', roles: ['dev'], blocks: [] }],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note: '',
     auto_snapshot_on_restore: false,
-    schema_version: 1,
-  }
-  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(plan, null, 2))
+  })
 }
 
 // What the checks read of the editor for the node titled `title`.

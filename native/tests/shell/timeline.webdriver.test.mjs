@@ -3,38 +3,16 @@
 // GTK's own drag-and-drop into the web view, as a user's would.
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode, writePlanFile } from './plan_files.mjs'
 
-const node = (id, parent, title, placed = null) => ({
-  id,
-  parent_id: parent,
-  order: id,
-  title,
-  roles: [],
-  guesstimate_days: 2,
-  note: null,
-  placed_at: placed,
-})
+const node = (id, parent, title, placed = null) =>
+  storedNode(id, parent, { order: id, title, guesstimate_days: 2, placed_at: placed })
 
-function writePlan(dataDir, nodes) {
-  mkdirSync(dataDir, { recursive: true })
-  const plan = {
-    next_id: nodes.length,
-    nodes,
-    milestones: [],
-    people: [],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note: '',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-  }
-  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(plan, null, 2))
-}
+const writePlan = (dataDir, nodes) => writePlanFile(dataDir, { next_id: nodes.length, nodes })
 
 const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encoding: 'utf8' })
 const pause = (ms) => new Promise((r) => setTimeout(r, ms))

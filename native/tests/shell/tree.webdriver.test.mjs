@@ -3,23 +3,15 @@
 // Needs a display: run under xvfb-run (make test-window).
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { binary, until, useDriver } from './webdriver_support.mjs'
+import { storedNode, writePlanFile } from './plan_files.mjs'
 
-const node = (id, parent, order, title) => ({
-  id, parent_id: parent, order, title, roles: [], guesstimate_days: null, note: null, placed_at: null,
-})
+const node = (id, parent, order, title) => storedNode(id, parent, { order, title })
 
-function writePlan(dataDir, nodes) {
-  mkdirSync(dataDir, { recursive: true })
-  const contents = {
-    next_id: nodes.length, nodes, milestones: [], people: [], snapshots: [], tiers: [], respect_weekends: false,
-    note: '', auto_snapshot_on_restore: true, schema_version: 1,
-  }
-  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(contents, null, 2))
-}
+const writePlan = (dataDir, nodes) => writePlanFile(dataDir, { next_id: nodes.length, nodes })
 
 // The on-screen rectangle of the row line titled `title`.
 const rowRect = (session, title) =>

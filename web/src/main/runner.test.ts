@@ -5,6 +5,7 @@ vi.mock('./api/invoke', () => ({ invoke: vi.fn() }))
 import { invoke } from './api/invoke'
 import * as api from './api/commands'
 import { createRunner, emptyPlanState, exportPlanToFile, importPlanFromFile, planReads, type PlanRead } from './runner'
+import { storedNode } from './testing/plans'
 import { READS } from './testing/reads'
 import { usePlanState } from './composables/usePlanState'
 
@@ -104,9 +105,7 @@ describe('runAndRefresh', () => {
 // the bridge would (fresh objects from JSON). `keepFailing` makes a command
 // fail after its change, as a failed save leaves it in memory.
 function snapshotStore(autoSnapshot = true) {
-  const node = (id: number, title: string) => ({
-    id, parent_id: null, order: 0, title, roles: ['dev'], guesstimate_days: 2, note: null, placed_at: null,
-  })
+  const node = (id: number, title: string) => storedNode(id, null, { title, roles: ['dev'], guesstimate_days: 2 })
   const plan = {
     next_id: 3,
     nodes: [node(1, 'A'), node(2, 'B')],

@@ -8,6 +8,7 @@ import { i18n } from '../i18n'
 import Workspace from './Workspace.vue'
 import { helpPaneInitialWidth, type WorkspaceState } from '../composables/useWorkspace'
 import type { StoredNode } from '../plan/types'
+import { storedNode } from '../testing/plans'
 import { READS, READS_KEEPING_SNAPSHOTS } from '../testing/reads'
 
 const invokeMock = vi.mocked(invoke)
@@ -56,8 +57,7 @@ function fakeBackend() {
       case 'create_node': {
         const parent = args.parentId as number | null
         const order = plan.nodes.filter((n) => n.parent_id === parent).length
-        plan.nodes.push({ id: ++nextId, parent_id: parent, order, title: args.title as string, roles: [],
-          guesstimate_days: null, note: null, placed_at: null })
+        plan.nodes.push(storedNode(++nextId, parent, { order, title: args.title as string }))
         return null
       }
       case 'update_node':

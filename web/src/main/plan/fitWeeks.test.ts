@@ -26,20 +26,7 @@ import {
   type FitWeek,
 } from './fitWeeks'
 import type { PageNode, Person } from './types'
-
-function node(id: number, parentId: number | null, fields: Partial<PageNode> = {}): PageNode {
-  return {
-    id,
-    parentId,
-    order: 0,
-    title: `n${id}`,
-    roles: [],
-    guesstimateDays: null,
-    note: null,
-    placedAt: null,
-    ...fields,
-  }
-}
+import { node } from '../testing/plans'
 
 function task(id: number, placedAt: string, days: number, roles = ['dev']): PageNode {
   return node(id, null, { placedAt, guesstimateDays: days, roles })

@@ -1,6 +1,6 @@
 // Small plans for the computation tests.
 import { parseDate } from '../plan/calendar'
-import type { PageNode } from '../plan/types'
+import type { PageNode, StoredNode } from '../plan/types'
 
 export function node(id: number, parentId: number | null, fields: Partial<PageNode> = {}): PageNode {
   return {
@@ -12,6 +12,21 @@ export function node(id: number, parentId: number | null, fields: Partial<PageNo
     guesstimateDays: null,
     note: null,
     placedAt: null,
+    ...fields,
+  }
+}
+
+// A node as the native side hands it over.
+export function storedNode(id: number, parentId: number | null, fields: Partial<StoredNode> = {}): StoredNode {
+  return {
+    id,
+    parent_id: parentId,
+    order: 0,
+    title: `n${id}`,
+    roles: [],
+    guesstimate_days: null,
+    note: null,
+    placed_at: null,
     ...fields,
   }
 }

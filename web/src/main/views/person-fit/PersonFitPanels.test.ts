@@ -5,15 +5,16 @@ import { computeRollups } from '../../plan/sums'
 import type { PageNode, Person } from '../../plan/types'
 import PersonFitOverviewPanel from './PersonFitOverviewPanel.vue'
 import PersonFitSummaryPanel from './PersonFitSummaryPanel.vue'
+import { node } from '../../testing/plans'
 
-function node(id: number, parentId: number | null, fields: Partial<PageNode>): PageNode {
-  return { id, parentId, order: id, title: `t${id}`, roles: [], guesstimateDays: null, note: null, placedAt: null, ...fields }
+function item(id: number, parentId: number | null, fields: Partial<PageNode>): PageNode {
+  return node(id, parentId, { order: id, title: `t${id}`, ...fields })
 }
 
 const nodes = [
-  node(1, null, { title: 'Build' }),
-  node(2, 1, { title: 'API', roles: ['dev'], guesstimateDays: 9, placedAt: '2025-03-03' }),
-  node(3, 1, { title: 'Look', roles: ['ux'], guesstimateDays: 0.5, placedAt: '2025-03-03' }),
+  item(1, null, { title: 'Build' }),
+  item(2, 1, { title: 'API', roles: ['dev'], guesstimateDays: 9, placedAt: '2025-03-03' }),
+  item(3, 1, { title: 'Look', roles: ['ux'], guesstimateDays: 0.5, placedAt: '2025-03-03' }),
 ]
 const people: Person[] = [{ id: 7, name: 'Ada', roles: ['dev'], blocks: [{ from: '2025-03-03', to: '2025-03-03' }] }]
 const global = { plugins: [i18n] }
@@ -53,7 +54,7 @@ describe('PersonFitSummaryPanel', () => {
   })
 
   it('counts several tasks with the plural form', () => {
-    const more = [...nodes, node(4, null, { title: 'Docs', roles: ['dev'], guesstimateDays: 1 })]
+    const more = [...nodes, item(4, null, { title: 'Docs', roles: ['dev'], guesstimateDays: 1 })]
     const panel = mount(PersonFitSummaryPanel, { props: { nodes: more, people, selection: { kind: 'person', id: 7 } }, global })
     expect(panel.find('.meta').text()).toBe('2 tasks · Σ 10d')
     expect(panel.findAll('.task-row .leaf').map((l) => l.text())).toEqual(['API', 'Docs'])

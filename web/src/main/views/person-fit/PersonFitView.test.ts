@@ -3,11 +3,12 @@ import { mount, type VueWrapper } from '@vue/test-utils'
 import { i18n } from '../../i18n'
 import { computeRollups } from '../../plan/sums'
 import type { PageNode, Person } from '../../plan/types'
+import { node } from '../../testing/plans'
 import PersonFitView from './PersonFitView.vue'
 import type { FitSelection, PersonFitViewProps } from './PersonFitView'
 
 function leaf(id: number, placedAt: string, days: number, roles: string[]): PageNode {
-  return { id, parentId: null, order: id, title: `t${id}`, roles, guesstimateDays: days, note: null, placedAt }
+  return node(id, null, { order: id, title: `t${id}`, roles, guesstimateDays: days, placedAt })
 }
 
 const ada: Person = { id: 1, name: 'Ada', roles: ['dev'], blocks: [{ from: '2025-03-05', to: '2025-03-07' }] }

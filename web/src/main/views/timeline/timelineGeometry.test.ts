@@ -2,12 +2,14 @@ import { describe, expect, it } from 'vitest'
 import { parseDate, spanDays } from '../../plan/calendar'
 import { hasPlacedInSubtree, unplacedDescendantCount } from '../../plan/treeWalks'
 import type { Milestone, PageNode } from '../../plan/types'
+import { node } from '../../testing/plans'
 import {
   barBox,
   barTooltip,
   dayAt,
   dayCells,
   dragDeltaDays,
+  keepCalendar,
   milestoneMarks,
   milestoneRowHeight,
   nonTimelinedParents,
@@ -20,8 +22,8 @@ import {
 
 const day = (text: string) => parseDate(text) as number
 
-function node(id: number, parentId: number | null, placedAt: string | null = null, extra: Partial<PageNode> = {}): PageNode {
-  return { id, parentId, order: id, title: `N${id}`, roles: [], guesstimateDays: null, note: null, placedAt, ...extra }
+function item(id: number, parentId: number | null, placedAt: string | null = null, extra: Partial<PageNode> = {}): PageNode {
+  return node(id, parentId, { order: id, title: `N${id}`, placedAt, ...extra })
 }
 
 describe('drags and drops in whole days', () => {
@@ -67,9 +69,9 @@ describe('bars', () => {
   })
 
   it('has a tooltip of title, roles, dates and note', () => {
-    const placed = node(1, null, '2026-03-02', { title: 'Build', roles: ['dev', 'qa'], note: 'Soon' })
+    const placed = item(1, null, '2026-03-02', { title: 'Build', roles: ['dev', 'qa'], note: 'Soon' })
     expect(barTooltip(placed, 2.5)).toBe('Build\ndev, qa\n2026-03-02 · 2.5d\n\nSoon')
-    expect(barTooltip(node(2, null, '2026-03-02'), null)).toBe('N2\n2026-03-02')
+    expect(barTooltip(item(2, null, '2026-03-02'), null)).toBe('N2\n2026-03-02')
     expect(barTooltip({ ...placed, note: '' }, 0.1 + 0.2)).toBe('Build\ndev, qa\n2026-03-02 · 0.3d')
   })
 })
@@ -121,15 +123,15 @@ describe('milestone lanes', () => {
 describe('rows', () => {
   // 1 ─ 2 ─ 3 (placed), 1 ─ 4;  5 ─ 6;  7;  8 ─ 9 (a date that is no date)
   const nodes = [
-    node(1, null),
-    node(2, 1),
-    node(3, 2, '2026-03-02'),
-    node(4, 1),
-    node(5, null),
-    node(6, 5),
-    node(7, null, '2026-03-03'),
-    node(8, null),
-    node(9, 8, '2026-13-45x'),
+    item(1, null),
+    item(2, 1),
+    item(3, 2, '2026-03-02'),
+    item(4, 1),
+    item(5, null),
+    item(6, 5),
+    item(7, null, '2026-03-03'),
+    item(8, null),
+    item(9, 8, '2026-13-45x'),
   ]
 
   it('agree with the per-node walks', () => {
@@ -153,7 +155,7 @@ describe('rows', () => {
   })
 
   it('end on a cycle of parent links', () => {
-    const looped = [node(1, 2), node(2, 1, '2026-03-02'), node(3, null)]
+    const looped = [item(1, 2), item(2, 1, '2026-03-02'), item(3, null)]
     const facts = subtreeFacts(looped)
     expect(facts.placed.has(1) && facts.placed.has(2)).toBe(true)
     expect(timelineRows(looped, facts, new Set(), false).map((r) => r.node.id)).toStrictEqual([3])
@@ -184,5 +186,34 @@ describe('the windowed rows', () => {
 
   it('draws nothing of an empty list', () => {
     expect(visibleRows(rowTops([]), 0, 500)).toStrictEqual({ first: 0, end: 0 })
+  })
+})
+
+describe('the calendar across re-reads', () => {
+  const range = (start: string, days: number) => ({ start: day(start), days })
+  const today = day('2026-03-10')
+
+  it('keeps the calendar itself while neither the range nor today moved', () => {
+    const first = keepCalendar(undefined, range('2026-03-01', 40), today)
+    expect(first.todayOffset).toBe(9)
+    expect(keepCalendar(first, range('2026-03-01', 40), today)).toBe(first)
+  })
+
+  it('keeps the range, with a new calendar, when only today moved', () => {
+    const first = keepCalendar(undefined, range('2026-03-01', 40), today)
+    const next = keepCalendar(first, range('2026-03-01', 40), day('2026-03-11'))
+    expect(next).not.toBe(first)
+    expect(next.range).toBe(first.range)
+    expect(next.todayOffset).toBe(10)
+  })
+
+  it.each([
+    ['an earlier start', range('2026-02-28', 41), 10],
+    ['more days', range('2026-03-01', 41), 9],
+  ])('takes the new range for %s', (_name, fresh, offset) => {
+    const first = keepCalendar(undefined, range('2026-03-01', 40), today)
+    const next = keepCalendar(first, fresh, today)
+    expect(next.range).toBe(fresh)
+    expect(next.todayOffset).toBe(offset)
   })
 })

@@ -4,7 +4,7 @@ import { addDays, daysBetween, formatDate, isWeekend, parseDate } from '../../pl
 import { dayFigure } from '../../plan/dayFigures'
 import { milestoneLanes } from '../../plan/timeline'
 import { flattenVisible, placedDay } from '../../plan/treeWalks'
-import type { Day, Milestone, PageNode } from '../../plan/types'
+import type { Day, Milestone, PageNode, TimelineRange } from '../../plan/types'
 
 export const PX_PER_DAY = 30
 export const LABEL_WIDTH = 130
@@ -13,6 +13,20 @@ export const BAR_INSET = 3
 // Days drawn either side of the visible ones, so a scroll of a few columns
 // shows cells that are already there.
 export const OVERSCAN_DAYS = 20
+
+// The range drawn and today's place in it. The range is worked out again at
+// every re-read, also one that changes none of the view's data: an unchanged
+// range keeps its object, and an unchanged calendar too, so what is drawn from
+// them is not redone.
+export interface Calendar {
+  range: TimelineRange
+  todayOffset: number
+}
+export function keepCalendar(previous: Calendar | undefined, fresh: TimelineRange, today: Day): Calendar {
+  const range = previous && previous.range.start === fresh.start && previous.range.days === fresh.days ? previous.range : fresh
+  const todayOffset = daysBetween(range.start, today)
+  return previous && previous.range === range && previous.todayOffset === todayOffset ? previous : { range, todayOffset }
+}
 
 // Whole days a horizontal pointer move stands for; halves round up, so 15 px
 // to the right is a day and 15 px to the left is none.

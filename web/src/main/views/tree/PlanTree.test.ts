@@ -6,10 +6,10 @@ import { createConflictFinder, findConflicts } from '../../plan/conflicts'
 import { computeRollups, createRollupsKeeper } from '../../plan/sums'
 import type { PageNode } from '../../plan/types'
 import PlanTree from './PlanTree.vue'
+import { node } from '../../testing/plans'
 
-const node = (id: number, parentId: number | null, order: number): PageNode => ({
-  id, parentId, order, title: `N${id}`, roles: [], guesstimateDays: id % 3, note: null, placedAt: null,
-})
+const row = (id: number, parentId: number | null, order: number): PageNode =>
+  node(id, parentId, { order, title: `N${id}`, guesstimateDays: id % 3 })
 
 // Three top-level branches of three children of three: 39 rows.
 function plan(): PageNode[] {
@@ -17,11 +17,11 @@ function plan(): PageNode[] {
   let id = 0
   for (let a = 0; a < 3; a++) {
     const top = ++id
-    nodes.push(node(top, null, a))
+    nodes.push(row(top, null, a))
     for (let b = 0; b < 3; b++) {
       const mid = ++id
-      nodes.push(node(mid, top, b))
-      for (let c = 0; c < 3; c++) nodes.push(node(++id, mid, c))
+      nodes.push(row(mid, top, b))
+      for (let c = 0; c < 3; c++) nodes.push(row(++id, mid, c))
     }
   }
   return nodes
@@ -111,7 +111,7 @@ describe('PlanTree', () => {
       ['one of them placed apart', (list) => edit(list, 8, { placedAt: '2024-06-10' }), ['N1 Σ 8d +', 'N2 Σ 2d', 'N6 Σ 3d +', 'N7 Σ 1d', 'Eight Σ 2d']],
       [
         'a removed leaf back with another estimate',
-        (list) => [...list, { ...node(4, 2, 0), guesstimateDays: 5 }],
+        (list) => [...list, { ...row(4, 2, 0), guesstimateDays: 5 }],
         ['N1 Σ 11d +', 'N2 Σ 5d +', 'N4 Σ 5d', 'N6 Σ 3d +'],
       ],
     ]
@@ -128,8 +128,8 @@ describe('PlanTree', () => {
     // 3,000 top-level rows, every tenth with two children.
     const nodes: PageNode[] = []
     for (let i = 0; i < 3000; i++) {
-      nodes.push(node(i + 1, null, i))
-      if (i % 10 === 0) nodes.push(node(10_000 + 2 * i, i + 1, 0), node(10_001 + 2 * i, i + 1, 1))
+      nodes.push(row(i + 1, null, i))
+      if (i % 10 === 0) nodes.push(row(10_000 + 2 * i, i + 1, 0), row(10_001 + 2 * i, i + 1, 1))
     }
     boxHeight = 340
     const rollups = computeRollups(nodes)
@@ -170,7 +170,7 @@ describe('PlanTree', () => {
   })
 
   it('keeps a row whose rename field is open while it is scrolled away', async () => {
-    const nodes = Array.from({ length: 500 }, (_, i) => node(i + 1, null, i))
+    const nodes = Array.from({ length: 500 }, (_, i) => row(i + 1, null, i))
     boxHeight = 340
     const wrapper = mount(PlanTree, {
       props: { nodes, rollups: computeRollups(nodes), conflicts: new Set<number>(), tiers: [], people: [], loading: false },

@@ -1,13 +1,12 @@
 import { describe, expect, it } from 'vitest'
 import type { PageNode } from '../../plan/types'
 import { childLists, flattenRows } from './childLists'
+import { node } from '../../testing/plans'
 
-const node = (id: number, parentId: number | null, order: number): PageNode => ({
-  id, parentId, order, title: `N${id}`, roles: [], guesstimateDays: null, note: null, placedAt: null,
-})
+const row = (id: number, parentId: number | null, order: number): PageNode => node(id, parentId, { order, title: `N${id}` })
 
 describe('childLists', () => {
-  const plan = [node(1, null, 1), node(2, null, 0), node(3, 1, 0), node(4, 1, 0), node(5, 2, 0)]
+  const plan = [row(1, null, 1), row(2, null, 0), row(3, 1, 0), row(4, 1, 0), row(5, 2, 0)]
 
   it('lists children in sibling order, equal orders in list order', () => {
     const lists = childLists(plan)
@@ -35,9 +34,9 @@ describe('childLists', () => {
       ['two titles under one parent', (list) => edit(4, { title: 'Four' })(edit(3, { title: 'x' })(list))],
       ['a sibling order', edit(4, { order: -1 })],
       ['a move', edit(5, { parentId: 1 })],
-      ['a node added', (list) => [...list, node(6, 2, 0)]],
+      ['a node added', (list) => [...list, row(6, 2, 0)]],
       ['a node removed', (list) => list.filter((n) => n.id !== 3)],
-      ['a repeated id', (list) => [...list, node(4, 2, 5)]],
+      ['a repeated id', (list) => [...list, row(4, 2, 5)]],
       ['one of the twins renamed', (list) => list.map((n, i) => (i === list.length - 1 ? { ...n, title: 'Twin' } : n))],
     ]
     let nodes = plan
@@ -60,7 +59,7 @@ describe('childLists', () => {
     // 2 ─ 5
     // 1 ─ 3 ─ 6
     //   └ 4
-    const tree = [...plan, node(6, 3, 0)]
+    const tree = [...plan, row(6, 3, 0)]
     const lists = childLists(tree)
     const shown = (collapsed: number[]) => {
       const rows = flattenRows(lists, new Set(collapsed))
@@ -70,12 +69,12 @@ describe('childLists', () => {
     expect(shown([3])).toBe('2@0 5@1 1@0 3@1 4@1')
     expect(shown([1, 6])).toBe('2@0 5@1 1@0')
     // A repeated id is shown once, where it is first reached.
-    expect(flattenRows(childLists([...tree, node(3, 2, 1)]), new Set()).nodes.map((n) => n.id)).toStrictEqual([2, 5, 3, 6, 1, 4])
+    expect(flattenRows(childLists([...tree, row(3, 2, 1)]), new Set()).nodes.map((n) => n.id)).toStrictEqual([2, 5, 3, 6, 1, 4])
   })
 
   it('flattens a chain deeper than the call stack goes', () => {
     const depth = 200_000
-    const chain = Array.from({ length: depth }, (_, i) => node(i + 1, i === 0 ? null : i, 0))
+    const chain = Array.from({ length: depth }, (_, i) => row(i + 1, i === 0 ? null : i, 0))
     expect(flattenRows(childLists(chain), new Set()).depths.at(-1)).toBe(depth - 1)
   })
 })

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { dropTarget, passesThreshold, type Candidate, type DropGeometry, type Rect } from './dropTarget'
+import { dropCandidates, dropTarget, passesThreshold, type Candidate, type DropGeometry, type Rect } from './dropTarget'
 
 // Rows 30 px high, one under the other from y = 100, each indented by its
 // depth as the tree draws it; the box starts at (50, 90).
@@ -122,5 +122,21 @@ describe('dropTarget', () => {
       const scan = many.map((_, i) => rowAt(i, many[i].depth)).filter((r) => r.top + 15 <= y).length
       expect(t?.afterId ?? null, `y = ${y}`).toBe(scan === 0 ? null : scan)
     }
+  })
+})
+
+describe('dropCandidates', () => {
+  // A (1) > B (2) > C (3), D (4) under A, then E (5) at the top level.
+  const rows = { nodes: [1, 2, 3, 4, 5].map((id) => ({ id })), depths: [0, 1, 2, 1, 0] }
+  it.each([
+    ['a row with children: it and its subtree are left out', 2, [1, 4, 5], [0, 3, 4]],
+    ['the first row: all below it too', 1, [5], [4]],
+    ['the last row', 5, [1, 2, 3, 4], [0, 1, 2, 3]],
+    ['a node not shown: every row', 9, [1, 2, 3, 4, 5], [0, 1, 2, 3, 4]],
+  ])('%s', (_name, id, ids, indices) => {
+    const { candidates, rows: at } = dropCandidates(rows, id)
+    expect(candidates.map((c) => c.id)).toStrictEqual(ids)
+    expect(candidates.map((c) => c.depth)).toStrictEqual(indices.map((i) => rows.depths[i]))
+    expect(at).toStrictEqual(indices)
   })
 })

@@ -1,6 +1,7 @@
 // Where a dragged row would land, from the rows as they stand on screen.
 // Pure: the tree measures and passes the numbers in, so the geometry can be
 // checked without a browser.
+import { subtreeEnd } from './rowGeometry'
 
 // A press turns into a drag once the pointer is this far from where it went down.
 export const DRAG_THRESHOLD_PX = 4
@@ -24,6 +25,25 @@ export interface Rect {
 export interface Candidate {
   id: number
   depth: number
+}
+
+// The rows shown, less the dragged node and the rows below it, each with the
+// index of the row it stands for.
+export function dropCandidates(
+  rows: { nodes: readonly { id: number }[]; depths: readonly number[] },
+  id: number,
+): { candidates: Candidate[]; rows: number[] } {
+  const at = rows.nodes.findIndex((node) => node.id === id)
+  const skipEnd = at < 0 ? at : subtreeEnd(rows.depths, at)
+  const candidates: Candidate[] = []
+  const indices: number[] = []
+  for (let i = 0; i < rows.nodes.length; i++) {
+    if (i === at) i = skipEnd
+    if (i >= rows.nodes.length) break
+    candidates.push({ id: rows.nodes[i].id, depth: rows.depths[i] })
+    indices.push(i)
+  }
+  return { candidates, rows: indices }
 }
 
 export interface DropTarget {

@@ -66,3 +66,13 @@ export function subtreeEnd(depths: readonly number[], i: number): number {
   while (end < depths.length && depths[end] > depths[i]) end++
   return end
 }
+
+// The rows to make: those of the window [first, end), and the kept ones
+// (`kept` in row order) wherever they are, all in row order.
+export function madeRows(first: number, end: number, kept: readonly number[]): number[] {
+  const indices: number[] = []
+  for (const i of kept) if (i < first) indices.push(i)
+  for (let i = first; i < end; i++) indices.push(i)
+  for (const i of kept) if (i >= end) indices.push(i)
+  return indices
+}

@@ -1,10 +1,11 @@
 import { describe, expect, it } from 'vitest'
 import { computeRollups } from '../../plan/sums'
 import type { PageNode, Person } from '../../plan/types'
+import { node } from '../../testing/plans'
 import { breakdown, planTotal, rollupText } from './totals'
 
-function node(id: number, parentId: number | null, days: number | null, roles: string[] = []): PageNode {
-  return { id, parentId, order: id, title: `N${id}`, roles, guesstimateDays: days, note: null, placedAt: null }
+function task(id: number, parentId: number | null, days: number | null, roles: string[] = []): PageNode {
+  return node(id, parentId, { order: id, title: `N${id}`, roles, guesstimateDays: days })
 }
 function person(id: number, name: string, roles: string[]): Person {
   return { id, name, roles, blocks: [] }
@@ -13,10 +14,10 @@ function person(id: number, name: string, roles: string[]): Person {
 describe('planTotal', () => {
   it.each<[string, PageNode[], number | null]>([
     ['no nodes', [], null],
-    ['no guesstimates', [node(1, null, null), node(2, 1, null)], null],
+    ['no guesstimates', [task(1, null, null), task(2, 1, null)], null],
     // A parent's own days are dormant; only its children count.
-    ['top-level rollups', [node(1, null, 50), node(2, 1, 2.5), node(3, null, 3), node(4, null, null)], 5.5],
-    ['a 0-day leaf makes 0, not none', [node(1, null, 0)], 0],
+    ['top-level rollups', [task(1, null, 50), task(2, 1, 2.5), task(3, null, 3), task(4, null, null)], 5.5],
+    ['a 0-day leaf makes 0, not none', [task(1, null, 0)], 0],
   ])('%s', (_name, nodes, total) => {
     expect(planTotal(nodes, computeRollups(nodes))).toBe(total)
   })
@@ -25,11 +26,11 @@ describe('planTotal', () => {
 describe('breakdown', () => {
   // Roles first met on a later leaf come later; parents and unguessed leaves add nothing.
   const nodes = [
-    node(1, null, 99, ['Lead']),
-    node(2, 1, 2, ['Dev', 'QA']),
-    node(3, 1, null, ['Ops']),
-    node(4, 1, 0.5, ['QA']),
-    node(5, null, 0, ['Ops']),
+    task(1, null, 99, ['Lead']),
+    task(2, 1, 2, ['Dev', 'QA']),
+    task(3, 1, null, ['Ops']),
+    task(4, 1, 0.5, ['QA']),
+    task(5, null, 0, ['Ops']),
   ]
   const people = [person(10, 'Ann', ['QA', 'Dev']), person(11, 'Bob', ['Lead']), person(12, 'Cy', ['Ops'])]
 
