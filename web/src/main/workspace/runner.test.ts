@@ -1,12 +1,12 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 
-vi.mock('./api/invoke', () => ({ invoke: vi.fn() }))
+vi.mock('../api/invoke', () => ({ invoke: vi.fn() }))
 
-import { invoke } from './api/invoke'
-import * as api from './api/commands'
+import { invoke } from '../api/invoke'
+import * as api from '../api/commands'
 import { createRunner, emptyPlanState, exportPlanToFile, importPlanFromFile, planReads, type PlanRead } from './runner'
-import { READS } from './testing/reads'
-import { usePlanState } from './composables/usePlanState'
+import { READS } from '../testing/reads'
+import { usePlanState } from './usePlanState'
 
 const invokeMock = vi.mocked(invoke)
 
