@@ -5,7 +5,7 @@ vi.mock('../api/invoke', () => ({ invoke: vi.fn(), shellName: vi.fn() }))
 
 import { invoke, shellName } from '../api/invoke'
 import { i18n } from '../i18n'
-import { usePageState } from '../pageState'
+import { usePageState } from '../workspace/pageState'
 import AppHeader from './AppHeader.vue'
 
 const invokeMock = vi.mocked(invoke)

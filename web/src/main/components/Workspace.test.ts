@@ -6,7 +6,7 @@ vi.mock('../api/invoke', () => ({ invoke: vi.fn() }))
 import { invoke } from '../api/invoke'
 import { i18n } from '../i18n'
 import Workspace from './Workspace.vue'
-import { helpPaneInitialWidth, type WorkspaceState } from '../composables/useWorkspace'
+import { helpPaneInitialWidth, type WorkspaceState } from '../workspace/useWorkspace'
 import type { StoredNode } from '../plan/types'
 import { storedNode } from '../testing/plans'
 import { READS, READS_KEEPING_SNAPSHOTS } from '../testing/reads'

@@ -177,7 +177,7 @@ describe('snapshotSummary', () => {
       people: [person(11, 'zoe'), person(12, 'Ann'), person(13, 'bo')],
       note: '',
     }
-    const summary = snapshotSummary(dataOf(plan))
+    const summary = snapshotSummary(deepFreeze(plan))
     expect(summary.totalDays).toBe(1.5 + 0 + 2 + 0.1 + 0.2)
     expect(summary.roles).toStrictEqual([
       { role: 'dev', days: 3.6 },
@@ -190,7 +190,7 @@ describe('snapshotSummary', () => {
 
   it('has nothing to add up without guesstimated leaves', () => {
     const plan: Plan = { nodes: [node(1, null, { guesstimateDays: 4 }), node(2, 1, { roles: ['dev'] })], milestones: [], people: [], note: '' }
-    expect(snapshotSummary(dataOf(plan))).toStrictEqual({ totalDays: 0, roles: [], people: [], milestones: [] })
+    expect(snapshotSummary(deepFreeze(plan))).toStrictEqual({ totalDays: 0, roles: [], people: [], milestones: [] })
   })
 })
 

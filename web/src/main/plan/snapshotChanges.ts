@@ -1,7 +1,6 @@
 // What the history shows of each snapshot: how the live plan differs from it,
 // what it held, how old it is and the order of the rows.
 
-import { toPageNode } from '../api/commands'
 import { compareCodeUnits } from './planIndex'
 import { roleTotals } from './sums'
 import type { Milestone, PageNode, PageSnapshot, Person, PlanData, StoredNode } from './types'
@@ -173,9 +172,16 @@ function defaultCollator(): Intl.Collator {
   return collator
 }
 
+// What a snapshot's data holds, in the page's form.
+export interface SnapshotContents {
+  nodes: readonly PageNode[]
+  milestones: readonly Milestone[]
+  people: readonly Person[]
+}
+
 // What the snapshot held, from its data alone.
-export function snapshotSummary(data: PlanData): SnapshotSummary {
-  const nodes = data.nodes.map(toPageNode)
+export function snapshotSummary(contents: SnapshotContents): SnapshotSummary {
+  const { nodes } = contents
   const parents = new Set<number>()
   for (const node of nodes) if (node.parentId != null) parents.add(node.parentId)
   let totalDays = 0
@@ -185,8 +191,8 @@ export function snapshotSummary(data: PlanData): SnapshotSummary {
   // Stable: equal days keep the order in which their roles were first met.
   const roles = [...roleTotals(nodes)].map(([role, days]) => ({ role, days })).sort((a, b) => b.days - a.days)
   const collator = defaultCollator()
-  const people = data.people.map((person) => person.name).sort(collator.compare)
-  const milestones = [...data.milestones]
+  const people = contents.people.map((person) => person.name).sort(collator.compare)
+  const milestones = [...contents.milestones]
     .sort((a, b) => collator.compare(a.date, b.date))
     .map((milestone) => milestone.title)
   return { totalDays, roles, people, milestones }

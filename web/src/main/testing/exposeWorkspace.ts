@@ -1,5 +1,5 @@
 import { unref } from 'vue'
-import type { WorkspaceState } from '../composables/useWorkspace'
+import type { WorkspaceState } from '../workspace/useWorkspace'
 
 const kGroups = ['tree', 'timeline', 'personFit', 'print', 'detail', 'history', 'settings', 'help'] as const
 

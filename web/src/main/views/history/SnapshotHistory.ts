@@ -1,4 +1,5 @@
-import type { Milestone, PageNode, PageSnapshot, Person } from '../../plan/types'
+import type { SnapshotSummary } from '../../plan/snapshotChanges'
+import type { Milestone, PageNode, PageSnapshot, Person, PlanData } from '../../plan/types'
 
 export interface SnapshotHistoryProps {
   snapshots: readonly PageSnapshot[]
@@ -7,6 +8,8 @@ export interface SnapshotHistoryProps {
   currentPeople: readonly Person[]
   currentNote: string
   autoSnapshotOnRestore: boolean
+  // Called only for the rows shown expanded.
+  summaryOf: (data: PlanData) => SnapshotSummary
 }
 
 export type SnapshotHistoryEmits = {

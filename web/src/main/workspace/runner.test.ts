@@ -1,13 +1,13 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 
-vi.mock('./api/invoke', () => ({ invoke: vi.fn() }))
+vi.mock('../api/invoke', () => ({ invoke: vi.fn() }))
 
-import { invoke } from './api/invoke'
-import * as api from './api/commands'
+import { invoke } from '../api/invoke'
+import * as api from '../api/commands'
 import { createRunner, emptyPlanState, exportPlanToFile, importPlanFromFile, planReads, type PlanRead } from './runner'
-import { storedNode } from './testing/plans'
-import { READS } from './testing/reads'
-import { usePlanState } from './composables/usePlanState'
+import { storedNode } from '../testing/plans'
+import { READS } from '../testing/reads'
+import { usePlanState } from './usePlanState'
 
 const invokeMock = vi.mocked(invoke)
 

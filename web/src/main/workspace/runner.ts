@@ -1,7 +1,7 @@
-import * as api from './api/commands'
-import { messageOf } from './api/messageOf'
+import * as api from '../api/commands'
+import { messageOf } from '../api/messageOf'
 import { sameData } from './keepUnchanged'
-import type { Milestone, PageNode, PageSnapshot, Person, PlanData, PrintSettings, StoredNode, Tier } from './plan/types'
+import type { Milestone, PageNode, PageSnapshot, Person, PlanData, PrintSettings, StoredNode, Tier } from '../plan/types'
 
 // The plan as the nine reads answer it.
 export interface PlanState {

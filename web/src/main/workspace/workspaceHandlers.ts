@@ -1,7 +1,7 @@
 // The Workspace's handler group for each view: what each event of the view
 // does, typed by the view's emits so that vue-tsc checks the wiring.
 import * as api from '../api/commands'
-import { exportPlanToFile, importPlanFromFile } from '../runner'
+import { exportPlanToFile, importPlanFromFile } from './runner'
 import type { NodeDetailPanelEmits } from '../views/detail/NodeDetailPanel'
 import type { PlanNotePanelEmits } from '../views/detail/PlanNotePanel'
 import type { Handlers } from '../views/handlers'

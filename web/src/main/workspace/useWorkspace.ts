@@ -2,6 +2,8 @@ import { computed, watch } from 'vue'
 import * as api from '../api/commands'
 import { appMeta } from '../appMeta'
 import { planTitle } from '../markdown'
+import { snapshotSummary, type SnapshotSummary } from '../plan/snapshotChanges'
+import type { PlanData } from '../plan/types'
 import { useLayoutState, type DetailTab } from './useLayoutState'
 import { usePlanState } from './usePlanState'
 import {
@@ -56,6 +58,19 @@ export function useWorkspace() {
     return 'plan-note'
   })
 
+  // A snapshot's data never changes, and an unchanged snapshot keeps its data
+  // object over re-reads: its summary is worked out once, when its details are
+  // first shown.
+  const summaries = new WeakMap<PlanData, SnapshotSummary>()
+  function snapshotSummaryOf(data: PlanData): SnapshotSummary {
+    let summary = summaries.get(data)
+    if (summary === undefined) {
+      summary = snapshotSummary({ nodes: data.nodes.map(api.toPageNode), milestones: data.milestones, people: data.people })
+      summaries.set(data, summary)
+    }
+    return summary
+  }
+
   watch(
     plan.planNote,
     (note) => {
@@ -72,6 +87,7 @@ export function useWorkspace() {
     selectedTabEnabled,
     activeTab,
     detailContent,
+    snapshotSummaryOf,
     tree: treeHandlers(plan, layout),
     timeline: timelineHandlers(plan, layout),
     personFit: personFitHandlers(plan, layout),

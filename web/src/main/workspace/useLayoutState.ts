@@ -1,8 +1,8 @@
 import { ref, shallowRef, watch, watchEffect } from 'vue'
-import { usePageState } from '../pageState'
+import { usePageState } from './pageState'
 import type { FitSelection } from '../views/person-fit/PersonFitView'
-import { fitPanes, usePanelResize, type PanelResize } from './usePanelResize'
-import { provideSelection } from './useSelection'
+import { fitPanes, usePanelResize, type PanelResize } from '../composables/usePanelResize'
+import { provideSelection } from '../composables/useSelection'
 
 export type ViewName = 'tree' | 'timeline' | 'person-fit' | 'print'
 export type DetailTab = 'plan' | 'selected'
