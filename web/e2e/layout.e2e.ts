@@ -217,3 +217,53 @@ describe('an isolated person’s tasks', () => {
     for (const row of rows) expect(row, row.text ?? '').toMatchObject({ whole: true, inside: true })
   })
 })
+
+describe('the timeline sidebar at the default window', () => {
+  it.each(['en', 'ru'] as const)('keeps a task’s title readable beside its role tags and warning (%s)', async (locale) => {
+    // Four levels deep, two long role tags and a role overlap with its sibling.
+    const n = (id: number, parent: number | null, title: string, extra: Record<string, unknown> = {}) => ({
+      id, parent_id: parent, order: id, title, roles: [], guesstimate_days: null, note: null, placed_at: null, ...extra,
+    })
+    const task = { roles: ['planner', 'support'], guesstimate_days: 3, placed_at: '2026-03-02' }
+    const dataDir = `${(await import('node:os')).tmpdir()}/quorvel-layout-${process.pid}-${locale}/com.quorvel.app`
+    writePlan(dataDir, {
+      next_id: 10,
+      nodes: [n(1, null, 'Launch'), n(2, 1, 'Website'), n(3, 2, 'Checkout'), n(4, 3, 'Errors', task), n(5, 3, 'Retries', task)],
+      milestones: [], people: [], snapshots: [], tiers: [],
+      respect_weekends: false, note: '', auto_snapshot_on_restore: true, schema_version: 1,
+    })
+    app = await launchWorkspace({ dataDir })
+    const { page } = app
+    await page.evaluate((l) => localStorage.setItem('quorvel:locale', l), locale)
+    await page.reload()
+    await resize(page, 900)
+    await page.locator('.view-switcher .segmented button').nth(1).click()
+    const row = page.locator('.timeline-sidebar-row', { hasText: 'Errors' })
+    await row.waitFor()
+    const seen = await row.evaluate((el) => {
+      const box = el.getBoundingClientRect()
+      const title = el.querySelector<HTMLElement>('.title')!
+      const inside = (e: Element) => {
+        const r = e.getBoundingClientRect()
+        return r.left >= box.left - 0.5 && r.right <= box.right + 0.5
+      }
+      // A tag is either shown whole or not at all.
+      const tags = [...el.querySelectorAll('.role-pill')].map((pill) => {
+        const r = pill.getBoundingClientRect()
+        const clip = (pill.parentElement as HTMLElement).getBoundingClientRect()
+        const shown = r.width > 0 && r.right > clip.left && r.left < clip.right && r.bottom > clip.top && r.top < clip.bottom
+        return shown ? (r.left >= clip.left - 0.5 && r.right <= clip.right + 0.5 && r.top >= clip.top - 0.5 && r.bottom <= clip.bottom + 0.5 ? 'whole' : 'cut') : 'hidden'
+      })
+      return {
+        titleWidth: title.getBoundingClientRect().width,
+        fontSize: parseFloat(getComputedStyle(title).fontSize),
+        tooltip: title.title,
+        warningShown: inside(el.querySelector('.conflict-badge')!),
+        tagsCut: tags.filter((t) => t === 'cut').length,
+      }
+    })
+    // At least a few characters and the ellipsis.
+    expect(seen.titleWidth).toBeGreaterThanOrEqual(3.5 * seen.fontSize)
+    expect(seen).toMatchObject({ tooltip: 'Errors', warningShown: true, tagsCut: 0 })
+  })
+})
