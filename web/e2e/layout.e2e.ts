@@ -267,3 +267,71 @@ describe('the timeline sidebar at the default window', () => {
     expect(seen).toMatchObject({ tooltip: 'Errors', warningShown: true, tagsCut: 0 })
   })
 })
+
+// The toolbar's dividers that can be seen, each with what stands on its line
+// to its left and to its right.
+const dividerNeighbours = (page: Page) =>
+  page.evaluate(() => {
+    const bar = document.querySelector('.main-pane .toolbar')!
+    const box = bar.getBoundingClientRect()
+    const style = getComputedStyle(bar)
+    const clipped = style.overflowX !== 'visible'
+    const left = box.left + (clipped ? bar.clientLeft : 0)
+    const right = clipped ? left + bar.clientWidth : box.right
+    const drawn: { left: number; right: number; mid: number }[] = []
+    for (const el of bar.children) {
+      const r = el.getBoundingClientRect()
+      if (el.classList.contains('divider')) {
+        if (r.width > 0 && r.height > 0) drawn.push({ left: r.left, right: r.right, mid: (r.top + r.bottom) / 2 })
+        continue
+      }
+      const before = getComputedStyle(el, '::before')
+      if (before.content !== 'none' && before.display !== 'none' && before.position === 'absolute') {
+        const l = r.left + parseFloat(before.left)
+        drawn.push({ left: l, right: l + parseFloat(before.width), mid: (r.top + r.bottom) / 2 })
+      }
+    }
+    const items = [...bar.querySelectorAll('button, .total, .unplaced-note, .sum-by-label, .segmented')]
+      .map((el) => el.getBoundingClientRect())
+      .filter((r) => r.width > 0)
+    return drawn
+      .filter((d) => d.right > left && d.left < right)
+      .map((d) => {
+        const line = items.filter((r) => Math.abs((r.top + r.bottom) / 2 - d.mid) < 10)
+        return { before: line.some((r) => r.right <= d.left), after: line.some((r) => r.left >= d.right) }
+      })
+  })
+
+describe('toolbar dividers', () => {
+  it.each(['en', 'ru'] as const)('never start or end a line (%s)', async (locale) => {
+    const page = await openTour(locale)
+    const seen: string[] = []
+    const check = async (what: string) => {
+      const found = await dividerNeighbours(page)
+      // A wide window shows them all.
+      if (what === 'tree at 1280' && found.length !== 1) seen.push(`${what}: ${found.length} dividers`)
+      for (const [i, d] of found.entries()) {
+        if (!d.before || !d.after) seen.push(`${what}: divider ${i} ${d.before ? 'ends' : 'starts'} a line`)
+      }
+    }
+    for (const width of [900, 1280]) {
+      await resize(page, width)
+      for (const [i, view] of ['tree', 'timeline'].entries()) {
+        await page.locator('.view-switcher .segmented button').nth(i).click()
+        await page.locator('.main-pane .toolbar').first().waitFor()
+        await check(`${view} at ${width}`)
+      }
+    }
+    // With the help open and the detail pane unfolded beside it.
+    await resize(page, 900)
+    await page.locator('.main-pane .help-btn').click()
+    await page.locator('.help-pane').waitFor()
+    await page.locator('.splitter-handle').first().click()
+    for (const [i, view] of ['tree', 'timeline'].entries()) {
+      await page.locator('.view-switcher .segmented button').nth(i).click()
+      await page.locator('.main-pane .toolbar').first().waitFor()
+      await check(`${view} beside both panes`)
+    }
+    expect(seen).toStrictEqual([])
+  })
+})
