@@ -15,10 +15,10 @@ afterEach(async () => {
 
 const tour = readFileSync(new URL('../../examples/tour.en.json', import.meta.url), 'utf8')
 
-async function openTour(locale: 'en' | 'ru' = 'en'): Promise<Page> {
+async function openTour(locale: 'en' | 'ru' = 'en', plan = tour): Promise<Page> {
   app = await launchWorkspace()
   const { page } = app
-  await page.evaluate((json) => (window as never as { __QUORVEL_INTERNALS__: { invoke: Function } }).__QUORVEL_INTERNALS__.invoke('import_plan', { json }), tour)
+  await page.evaluate((json) => (window as never as { __QUORVEL_INTERNALS__: { invoke: Function } }).__QUORVEL_INTERNALS__.invoke('import_plan', { json }), plan)
   await page.evaluate((l) => localStorage.setItem('quorvel:locale', l), locale)
   await page.reload()
   await page.waitForFunction(() => document.querySelectorAll('.node-title').length > 0)
@@ -333,5 +333,61 @@ describe('toolbar dividers', () => {
       await check(`${view} beside both panes`)
     }
     expect(seen).toStrictEqual([])
+  })
+})
+
+describe('texts that fit the default window', () => {
+  it.each(['en', 'ru'] as const)('a role’s warning in person-fit stays inside the chart, whole (%s)', async (locale) => {
+    // A task whose role no one has.
+    const plan = JSON.parse(tour)
+    plan.nodes.push({ id: 900, parent_id: 1, order: 90, title: 'Errors', roles: ['dev'], guesstimate_days: 2, note: null, placed_at: '2026-03-09' })
+    plan.next_id = 901
+    const page = await openTour(locale, JSON.stringify(plan))
+    const seen: string[] = []
+    for (const help of [false, true]) {
+      await resize(page, 900)
+      await page.locator('.view-switcher .segmented button').nth(2).click()
+      if (help) {
+        await page.locator('.main-pane .help-btn').click()
+        await page.locator('.help-pane').waitFor()
+      }
+      await page.locator('.role-head').first().waitFor()
+      const heads = await page.locator('.role-head').evaluateAll((all) =>
+        all.map((head) => {
+          const scroller = head.closest('.fit-scroll')!
+          const view = scroller.getBoundingClientRect()
+          const right = view.left + scroller.clientLeft + scroller.clientWidth
+          const status = head.querySelector<HTMLElement>('.role-status')!
+          return {
+            text: status.textContent!.trim(),
+            inside: head.getBoundingClientRect().right <= right + 0.5,
+            whole: status.scrollWidth <= status.clientWidth + 1 && status.scrollHeight <= status.clientHeight + 1,
+          }
+        }),
+      )
+      for (const h of heads) if (!h.inside || !h.whole) seen.push(`${help ? 'help' : 'no help'}: ${h.text} ${JSON.stringify(h)}`)
+    }
+    expect(seen).toStrictEqual([])
+  })
+
+  it.each(['en', 'ru'] as const)('a snapshot’s title is not cut by its change tags (%s)', async (locale) => {
+    const page = await openTour(locale)
+    await resize(page, 900)
+    await page.locator('.view-switcher > .icon-btn').nth(1).click()
+    await page.locator('.snap-label').first().waitFor()
+    const cut = await page.locator('.snap-label').evaluateAll((labels) =>
+      labels.filter((l) => (l as HTMLElement).scrollWidth > (l as HTMLElement).clientWidth + 1).map((l) => l.textContent),
+    )
+    expect(cut).toStrictEqual([])
+    // The expand toggle stays on the title's line.
+    const toggleBeside = await page.locator('.snap-head').evaluateAll((heads) =>
+      heads.map((h) => {
+        const label = h.querySelector('.snap-label')!.getBoundingClientRect()
+        const toggle = h.querySelector('.snap-expand-toggle')!.getBoundingClientRect()
+        const mid = (toggle.top + toggle.bottom) / 2
+        return mid > label.top && mid < label.bottom && toggle.left >= label.right
+      }),
+    )
+    expect(toggleBeside.every(Boolean)).toBe(true)
   })
 })
