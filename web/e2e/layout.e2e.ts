@@ -370,6 +370,25 @@ describe('texts that fit the default window', () => {
     expect(seen).toStrictEqual([])
   })
 
+  it.each(['en', 'ru'] as const)('the node editor’s role field shows its whole hint beside both panes (%s)', async (locale) => {
+    const page = await openTour(locale)
+    await resize(page, 900)
+    await page.locator('.main-pane .help-btn').click()
+    await page.locator('.help-pane').waitFor()
+    await page.locator('.splitter-handle').first().click()
+    await page.locator('.node-row', { hasText: 'View flats' }).click()
+    const field = page.locator('#detail-role')
+    await field.waitFor()
+    const fit = await field.evaluate((input: HTMLInputElement) => {
+      const style = getComputedStyle(input)
+      const ctx = document.createElement('canvas').getContext('2d')!
+      ctx.font = style.font
+      const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)
+      return { hint: input.placeholder, needs: Math.ceil(ctx.measureText(input.placeholder).width), room }
+    })
+    expect(fit.room, fit.hint).toBeGreaterThanOrEqual(fit.needs)
+  })
+
   it.each(['en', 'ru'] as const)('a snapshot’s title is not cut by its change tags (%s)', async (locale) => {
     const page = await openTour(locale)
     await resize(page, 900)
