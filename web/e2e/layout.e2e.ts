@@ -336,6 +336,15 @@ describe('toolbar dividers', () => {
   })
 })
 
+// The width a field's hint needs and the width it has.
+function placeholderFit(input: HTMLInputElement): { hint: string; needs: number; room: number } {
+  const style = getComputedStyle(input)
+  const ctx = document.createElement('canvas').getContext('2d')!
+  ctx.font = style.font
+  const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)
+  return { hint: input.placeholder, needs: Math.ceil(ctx.measureText(input.placeholder).width), room }
+}
+
 describe('texts that fit the default window', () => {
   it.each(['en', 'ru'] as const)('a role’s warning in person-fit stays inside the chart, whole (%s)', async (locale) => {
     // A task whose role no one has.
@@ -370,6 +379,16 @@ describe('texts that fit the default window', () => {
     expect(seen).toStrictEqual([])
   })
 
+  it.each(['en', 'ru'] as const)('person-fit’s add-a-person field shows its whole hint (%s)', async (locale) => {
+    const page = await openTour(locale)
+    await resize(page, 900)
+    await page.locator('.view-switcher .segmented button').nth(2).click()
+    const field = page.locator('.add-person-row input')
+    await field.waitFor()
+    const fit = await field.evaluate(placeholderFit)
+    expect(fit.room, fit.hint).toBeGreaterThanOrEqual(fit.needs)
+  })
+
   it.each(['en', 'ru'] as const)('the node editor’s role field shows its whole hint beside both panes (%s)', async (locale) => {
     const page = await openTour(locale)
     await resize(page, 900)
@@ -379,13 +398,7 @@ describe('texts that fit the default window', () => {
     await page.locator('.node-row', { hasText: 'View flats' }).click()
     const field = page.locator('#detail-role')
     await field.waitFor()
-    const fit = await field.evaluate((input: HTMLInputElement) => {
-      const style = getComputedStyle(input)
-      const ctx = document.createElement('canvas').getContext('2d')!
-      ctx.font = style.font
-      const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)
-      return { hint: input.placeholder, needs: Math.ceil(ctx.measureText(input.placeholder).width), room }
-    })
+    const fit = await field.evaluate(placeholderFit)
     expect(fit.room, fit.hint).toBeGreaterThanOrEqual(fit.needs)
   })
 
