@@ -8,27 +8,18 @@
 // QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation (point
 // it at another build to compare); QUORVEL_TREE_SIZES (1000,10000,50000) and
 // QUORVEL_TREE_ROUNDS (7) narrow a run.
-import { execFileSync } from 'node:child_process'
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
-import { join, resolve } from 'node:path'
+import { join } from 'node:path'
 import { it } from 'vitest'
 import { writePlan } from '../e2e/workspace'
 import { branchPlan, scrollFrames, switchToTree, treePlan, unfold } from './treeProbes.mjs'
-
-process.env.QUORVEL_AUTOMATION_BIN ??= resolve(__dirname, '../../build/tests/quorvel-automation')
-// @ts-expect-error: the shell tests' plain-JavaScript support module has no types
-const { Driver, descendants, until } = await import('../../native/tests/shell/webdriver_support.mjs')
+import { descendants, Driver, median, monotonicMs, programPid, type Session } from './windowBench'
 
 const SIZES = (process.env.QUORVEL_TREE_SIZES ?? '1000,10000,50000').split(',').map(Number)
 const ROUNDS = Number(process.env.QUORVEL_TREE_ROUNDS ?? 7)
 const SNAPSHOTS = 20
 
-const monotonicMs = () => Number(process.hrtime.bigint()) / 1e6
-const median = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b)
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2
-}
 const quantile = (xs: number[], q: number) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))]
 const range = (xs: number[]) => `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`
 
@@ -53,12 +44,6 @@ async function settledRss(pid: number): Promise<number> {
     last = now
   }
   return last
-}
-
-interface Session {
-  command(method: string, path: string, body?: unknown): Promise<any>
-  script(source: string, args?: unknown[]): Promise<any>
-  close(): Promise<unknown>
 }
 
 // Runs one probe in the page and hands back what it resolved to.
@@ -89,7 +74,7 @@ async function launch(plan: Record<string, unknown>) {
     args: [],
   })
   const onScreen = monotonicMs() - from
-  const pid = Number(execFileSync('pgrep', ['-P', String(driver.process.pid)], { encoding: 'utf8' }).split('\n')[0])
+  const pid = programPid(driver)
   const stop = async () => {
     await session.close()
     await driver.stop()
