@@ -6,40 +6,16 @@
 // Not part of the test run: after `make build`, under a display,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" npx vitest run --config vitest.bench.config.ts hugeNode.webkit
 // QUORVEL_BENCH_NOTE_BYTES (10000000) and QUORVEL_BENCH_ROLES (100000) set the node's size.
-import { readFileSync } from 'node:fs'
 import { it } from 'vitest'
 import { hugeNodePlan } from './hugeNodePlan.mjs'
-import { descendants, longestBlock, monotonicMs, type Session, withProbedWindow } from './windowBench'
+import { longestBlock, monotonicMs, type Session, settledMemory, webMiB, withProbedWindow } from './windowBench'
 
 const NOTE_BYTES = Number(process.env.QUORVEL_BENCH_NOTE_BYTES ?? 10_000_000)
 const ROLES = Number(process.env.QUORVEL_BENCH_ROLES ?? 100_000)
 const HUGE = 21
 
-// Resident memory in MiB of the web processes below `pid`.
-function webRssMiB(pid: number): number {
-  let total = 0
-  for (const p of descendants(pid)) {
-    try {
-      const status = readFileSync(`/proc/${p}/status`, 'utf8')
-      if (!/^Name:\s+WebKitWebProces/m.test(status)) continue
-      total += Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0) / 1024
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return total
-}
-
-async function settledRss(pid: number): Promise<number> {
-  let last = webRssMiB(pid)
-  for (let i = 0; i < 20; i++) {
-    await new Promise((r) => setTimeout(r, 1500))
-    const now = webRssMiB(pid)
-    if (Math.abs(now - last) < 0.01 * last) return now
-    last = now
-  }
-  return last
-}
+// The web processes' memory in MiB, once it has settled.
+const settledRss = async (pid: number): Promise<number> => webMiB(await settledMemory(pid, 1500, webMiB))
 
 // Starts the selection and answers at once; the page keeps the time in
 // `__selected`, read once the page answers again (a frozen page answers late).

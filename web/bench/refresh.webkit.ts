@@ -7,50 +7,14 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" npm run bench:window
 // QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation;
 // QUORVEL_BENCH_SIZES (1000,10000), QUORVEL_BENCH_SNAPSHOTS (20) and QUORVEL_BENCH_ROUNDS (15) narrow a run.
-import { readFileSync } from 'node:fs'
 import { it } from 'vitest'
 import { seedPlan } from '../e2e/workspace'
-import { descendants, longestBlock, median, monotonicMs, type Session, withProbedWindow } from './windowBench'
+import { longestBlock, median, type Memory, monotonicMs, type Session, settledMemory, withProbedWindow } from './windowBench'
 
 const ROUNDS = Number(process.env.QUORVEL_BENCH_ROUNDS ?? 15)
 const WARM_UP = 2
 const SIZES = (process.env.QUORVEL_BENCH_SIZES ?? '1000,10000').split(',').map(Number)
 const SNAPSHOTS = Number(process.env.QUORVEL_BENCH_SNAPSHOTS ?? 20)
-
-interface Memory {
-  total: number
-  parts: Record<string, number>
-}
-
-// Resident memory in MiB of `pid` and every process below it, in all and by process name.
-function treeRssMiB(pid: number): Memory {
-  const memory: Memory = { total: 0, parts: {} }
-  for (const p of [String(pid), ...descendants(pid)]) {
-    try {
-      const status = readFileSync(`/proc/${p}/status`, 'utf8')
-      const mib = Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0) / 1024
-      const n = /^Name:\s+(\S+)/m.exec(status)?.[1] ?? '?'
-      memory.total += mib
-      memory.parts[n] = (memory.parts[n] ?? 0) + mib
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return memory
-}
-
-// Once it has stopped moving: a large plan's first layout and painting go on
-// for seconds after its state is loaded, and the memory with them.
-async function settledRss(pid: number): Promise<Memory> {
-  let last = treeRssMiB(pid)
-  for (let i = 0; i < 20; i++) {
-    await new Promise((r) => setTimeout(r, 3000))
-    const now = treeRssMiB(pid)
-    if (Math.abs(now.total - last.total) < 0.01 * last.total) return now
-    last = now
-  }
-  return last
-}
 
 // A restore goes back and forth between two snapshots a rename apart (taken
 // first, not timed), so a snapshot always holds the plan it replaces; one
@@ -93,9 +57,9 @@ const parts = (m: Memory) =>
 for (const count of SIZES) {
   it(`edits on ${count} nodes with ${SNAPSHOTS} snapshots in the real window`, async () => {
     await withProbedWindow(seedPlan(count, SNAPSHOTS, '# Bench plan'), async ({ session, pid, probe }) => {
-      const loaded = await settledRss(pid)
+      const loaded = await settledMemory(pid)
       for (let i = 0; i < 50; i++) await edit(session, 'rename', 1000 + i, count)
-      const edited = await settledRss(pid)
+      const edited = await settledMemory(pid)
       console.log(
         `${count} nodes x ${SNAPSHOTS} snapshots: memory ${loaded.total.toFixed(0)} MiB after load (${parts(loaded)}), ` +
           `${edited.total.toFixed(0)} MiB after 50 renames (${parts(edited)}), x${(edited.total / loaded.total).toFixed(2)}`,

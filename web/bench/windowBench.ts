@@ -28,6 +28,49 @@ export function median(xs: number[]): number {
 export const programPid = (driver: { process: { pid: number } }): number =>
   Number(execFileSync('pgrep', ['-P', String(driver.process.pid)], { encoding: 'utf8' }).split('\n')[0])
 
+export interface Memory {
+  total: number
+  parts: Record<string, number>
+}
+
+// Resident memory in MiB of `pid` and every process below it, in all and by process name.
+export function memoryOf(pid: number): Memory {
+  const memory: Memory = { total: 0, parts: {} }
+  for (const p of [String(pid), ...descendants(pid)]) {
+    try {
+      const status = readFileSync(`/proc/${p}/status`, 'utf8')
+      const mib = Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0) / 1024
+      const n = /^Name:\s+(\S+)/m.exec(status)?.[1] ?? '?'
+      memory.total += mib
+      memory.parts[n] = (memory.parts[n] ?? 0) + mib
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return memory
+}
+
+// The web processes' share (their names as /proc cuts them short).
+export const webMiB = (memory: Memory): number => memory.parts.WebKitWebProces ?? 0
+
+// Once `figure` of it has stopped moving, looked at every `everyMs`: a large
+// plan's first layout and painting go on for seconds after its state is
+// loaded, and the memory with them.
+export async function settledMemory(
+  pid: number,
+  everyMs = 3000,
+  figure: (memory: Memory) => number = (memory) => memory.total,
+): Promise<Memory> {
+  let last = memoryOf(pid)
+  for (let i = 0; i < 20; i++) {
+    await new Promise((r) => setTimeout(r, everyMs))
+    const now = memoryOf(pid)
+    if (Math.abs(figure(now) - figure(last)) < 0.01 * figure(last)) return now
+    last = now
+  }
+  return last
+}
+
 // The longest busy stretch of the event loop that ended within [from, to].
 export function longestBlock(probeFile: string, from: number, to: number): number {
   let longest = 0
