@@ -44,6 +44,16 @@ async function settle(page: Page, before: number): Promise<void> {
   )
 }
 
+// Adds each tier through the add row, one answer at a time.
+async function addTiers(page: Page, names: string[]): Promise<void> {
+  for (const name of names) {
+    const before = await mark(page)
+    await page.locator('.add-tier-row input').fill(name)
+    await page.locator('.add-tier-row input').press('Enter')
+    await settle(page, before)
+  }
+}
+
 describe('Save plan as…', () => {
   it('writes the exported text to the chosen file and keeps Settings open', async () => {
     app = await launchWorkspace()
@@ -234,25 +244,17 @@ describe('node tiers', () => {
     app = await launchWorkspace()
     const { page } = app
     await openSettings(app)
-    for (const name of ['Epic', 'Story']) {
-      const before = await mark(page)
-      await page.locator('.add-tier-row input').fill(name)
-      await page.locator('.add-tier-row input').press('Enter')
-      await settle(page, before)
-    }
+    await addTiers(page, ['Epic', 'Story'])
     const first = page.locator('.tier-row .tier-name-input').first()
     await first.fill('')
-    let before = await mark(page)
+    const before = await mark(page)
     await first.blur()
     await settle(page, before)
     expect(await page.locator('.error-banner').textContent()).toBe('a tier name must not be empty')
     expect(await first.inputValue()).toBe('')
 
     await first.fill('Epic')
-    before = await mark(page)
-    await page.locator('.add-tier-row input').fill('Story')
-    await page.locator('.add-tier-row input').press('Enter')
-    await settle(page, before)
+    await addTiers(page, ['Story'])
     expect(await page.locator('.error-banner').textContent()).toBe('duplicate tier name: Story')
     expect(await tierNames(page)).toStrictEqual(['Epic', 'Story', 'Story'])
     expect(await value(page, 'tiers')).toStrictEqual([
@@ -265,12 +267,7 @@ describe('node tiers', () => {
     app = await launchWorkspace()
     const { page } = app
     await openSettings(app)
-    for (const name of ['Epic', 'Task']) {
-      const before = await mark(page)
-      await page.locator('.add-tier-row input').fill(name)
-      await page.locator('.add-tier-row input').press('Enter')
-      await settle(page, before)
-    }
+    await addTiers(page, ['Epic', 'Task'])
     const second = page.locator('.tier-row .tier-name-input').nth(1)
     await second.fill('')
     let before = await mark(page)
