@@ -255,8 +255,9 @@ describe('node tiers', () => {
 
     await first.fill('Epic')
     await addTiers(page, ['Story'])
-    expect(await page.locator('.error-banner').textContent()).toBe('duplicate tier name: Story')
-    expect(await tierNames(page)).toStrictEqual(['Epic', 'Story', 'Story'])
+    // The banner of the refusal before may still stand: the refusal and its kept rows are waited for.
+    await expect.poll(() => page.locator('.error-banner').textContent()).toBe('duplicate tier name: Story')
+    await expect.poll(() => tierNames(page)).toStrictEqual(['Epic', 'Story', 'Story'])
     expect(await value(page, 'tiers')).toStrictEqual([
       { name: 'Epic', short: '', note: '' },
       { name: 'Story', short: '', note: '' },
