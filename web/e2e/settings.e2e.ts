@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest'
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import type { Page } from 'playwright-core'
+import type { Locator, Page } from 'playwright-core'
 import type { AppHandle } from './harness'
 import { act, answered, calls, clearCalls, launchWorkspace, READS_KEEPING_SNAPSHOTS, value } from './workspace'
 
@@ -154,6 +154,15 @@ describe('Open plan…', () => {
 describe('node tiers', () => {
   const tierNames = (page: Page) => page.locator('.tier-row .tier-name-input').evaluateAll((els) => els.map((el) => (el as HTMLInputElement).value))
   const sentTiers = async (page: Page) => (await calls(page)).filter((c) => c.cmd === 'set_tiers').map((c) => c.args.tiers)
+  // Empties a tier's name field and leaves it: refused, with the field kept empty.
+  const refuseEmptyName = async (page: Page, field: Locator) => {
+    await field.fill('')
+    const before = await mark(page)
+    await field.blur()
+    await settle(page, before)
+    expect(await page.locator('.error-banner').textContent()).toBe('a tier name must not be empty')
+    expect(await field.inputValue()).toBe('')
+  }
 
   it('adds, edits, moves and removes tiers, sending the whole list each time', async () => {
     app = await launchWorkspace()
@@ -246,12 +255,7 @@ describe('node tiers', () => {
     await openSettings(app)
     await addTiers(page, ['Epic', 'Story'])
     const first = page.locator('.tier-row .tier-name-input').first()
-    await first.fill('')
-    const before = await mark(page)
-    await first.blur()
-    await settle(page, before)
-    expect(await page.locator('.error-banner').textContent()).toBe('a tier name must not be empty')
-    expect(await first.inputValue()).toBe('')
+    await refuseEmptyName(page, first)
 
     await first.fill('Epic')
     await addTiers(page, ['Story'])
@@ -270,12 +274,7 @@ describe('node tiers', () => {
     await openSettings(app)
     await addTiers(page, ['Epic', 'Task'])
     const second = page.locator('.tier-row .tier-name-input').nth(1)
-    await second.fill('')
-    let before = await mark(page)
-    await second.blur()
-    await settle(page, before)
-    expect(await page.locator('.error-banner').textContent()).toBe('a tier name must not be empty')
-    expect(await second.inputValue()).toBe('')
+    await refuseEmptyName(page, second)
 
     // A command that leaves the tiers as they are: its re-read restores the
     // stored list, except the field with the focus, which keeps what is typed.
