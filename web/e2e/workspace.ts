@@ -122,6 +122,10 @@ export function value<T>(page: Page, name: string): Promise<T> {
   }, name) as Promise<T>
 }
 
+// The open snapshot's detail rows, each as the texts of its cells.
+export const snapshotDetails = (page: Page): Promise<(string | null)[][]> =>
+  page.locator('.snap-detail-row').evaluateAll((els) => els.map((el) => [...el.children].map((c) => c.textContent)))
+
 // A node titled by its id, at `order` among its siblings.
 export function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
   return storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
