@@ -6,64 +6,16 @@
 // Not part of the test run: after `make build`, under a display,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" npx vitest run --config vitest.bench.config.ts hugeNode.webkit
 // QUORVEL_BENCH_NOTE_BYTES (10000000) and QUORVEL_BENCH_ROLES (100000) set the node's size.
-import { execFileSync } from 'node:child_process'
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
-import { tmpdir } from 'node:os'
-import { join, resolve } from 'node:path'
 import { it } from 'vitest'
-import { writePlan } from '../e2e/workspace'
 import { hugeNodePlan } from './hugeNodePlan.mjs'
-
-process.env.QUORVEL_AUTOMATION_BIN ??= resolve(__dirname, '../../build/tests/quorvel-automation')
-// @ts-expect-error: the shell tests' plain-JavaScript support module has no types
-const { Driver, descendants, until } = await import('../../native/tests/shell/webdriver_support.mjs')
+import { longestBlock, monotonicMs, type Session, settledMemory, webMiB, withProbedWindow } from './windowBench'
 
 const NOTE_BYTES = Number(process.env.QUORVEL_BENCH_NOTE_BYTES ?? 10_000_000)
 const ROLES = Number(process.env.QUORVEL_BENCH_ROLES ?? 100_000)
 const HUGE = 21
 
-const monotonicMs = () => Number(process.hrtime.bigint()) / 1e6
-
-// Resident memory in MiB of the web processes below `pid`.
-function webRssMiB(pid: number): number {
-  let total = 0
-  for (const p of descendants(pid)) {
-    try {
-      const status = readFileSync(`/proc/${p}/status`, 'utf8')
-      if (!/^Name:\s+WebKitWebProces/m.test(status)) continue
-      total += Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0) / 1024
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return total
-}
-
-async function settledRss(pid: number): Promise<number> {
-  let last = webRssMiB(pid)
-  for (let i = 0; i < 20; i++) {
-    await new Promise((r) => setTimeout(r, 1500))
-    const now = webRssMiB(pid)
-    if (Math.abs(now - last) < 0.01 * last) return now
-    last = now
-  }
-  return last
-}
-
-function longestBlock(probeFile: string, from: number, to: number): number {
-  let longest = 0
-  for (const line of readFileSync(probeFile, 'utf8').split('\n')) {
-    const [end, gap] = line.split(' ').map(Number)
-    if (end >= from && end <= to + 5) longest = Math.max(longest, gap)
-  }
-  return longest
-}
-
-interface Session {
-  command(method: string, path: string, body?: unknown): Promise<any>
-  script(source: string, args?: unknown[]): Promise<any>
-  close(): Promise<unknown>
-}
+// The web processes' memory in MiB, once it has settled.
+const settledRss = async (pid: number): Promise<number> => webMiB(await settledMemory(pid, 1500, webMiB))
 
 // Starts the selection and answers at once; the page keeps the time in
 // `__selected`, read once the page answers again (a frozen page answers late).
@@ -111,21 +63,7 @@ async function select(session: Session, id: number, probe: string) {
 }
 
 it(`selects a node with a ${NOTE_BYTES / 1e6} MB note and ${ROLES} roles in the real window`, async () => {
-  const base = mkdtempSync(join(tmpdir(), 'quorvel-window-bench-'))
-  writePlan(join(base, 'data', 'com.quorvel.app'), hugeNodePlan(NOTE_BYTES, ROLES))
-  const probeDir = mkdtempSync(join(existsSync('/dev/shm') ? '/dev/shm' : tmpdir(), 'quorvel-loop-'))
-  const probe = join(probeDir, 'probe.txt')
-  process.env.QUORVEL_TEST_SCRIPT = 'window.__QUORVEL_E2E__ = true'
-  process.env.QUORVEL_LOOP_PROBE = probe
-  const driver = new Driver(base)
-  await driver.start()
-  try {
-    const session: Session = await driver.newSession()
-    await session.command('POST', '/timeouts', { script: 600_000 })
-    await until('the plan', () =>
-      session.script('const ws = window.__quorvelWorkspace; return !!ws && ws.read("loading") === false && ws.read("nodes").length > 0'),
-    )
-    const pid = Number(execFileSync('pgrep', ['-P', String(driver.process.pid)], { encoding: 'utf8' }).split('\n')[0])
+  await withProbedWindow(hugeNodePlan(NOTE_BYTES, ROLES), async ({ session, pid, probe }) => {
     const loaded = await settledRss(pid)
     const rounds: string[] = []
     let previous = loaded
@@ -148,10 +86,5 @@ it(`selects a node with a ${NOTE_BYTES / 1e6} MB note and ${ROLES} roles in the 
       `${NOTE_BYTES / 1e6} MB note, ${ROLES} roles (real window): web process ${loaded.toFixed(0)} MiB after load\n  ` +
         rounds.join('\n  '),
     )
-    await session.close()
-  } finally {
-    await driver.stop()
-    rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
-    rmSync(probeDir, { recursive: true, force: true })
-  }
+  })
 }, 1_800_000)

@@ -7,85 +7,20 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" npm run bench:window
 // QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation;
 // QUORVEL_BENCH_SIZES (1000,10000), QUORVEL_BENCH_SNAPSHOTS (20) and QUORVEL_BENCH_ROUNDS (15) narrow a run.
-import { execFileSync } from 'node:child_process'
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
-import { tmpdir } from 'node:os'
-import { join, resolve } from 'node:path'
 import { it } from 'vitest'
-import { seedPlan, writePlan } from '../e2e/workspace'
-
-process.env.QUORVEL_AUTOMATION_BIN ??= resolve(__dirname, '../../build/tests/quorvel-automation')
-// @ts-expect-error: the shell tests' plain-JavaScript support module has no types
-const { Driver, descendants, until } = await import('../../native/tests/shell/webdriver_support.mjs')
+import { seedPlan } from '../e2e/workspace'
+import { longestBlock, median, type Memory, monotonicMs, type Session, settledMemory, withProbedWindow } from './windowBench'
 
 const ROUNDS = Number(process.env.QUORVEL_BENCH_ROUNDS ?? 15)
 const WARM_UP = 2
 const SIZES = (process.env.QUORVEL_BENCH_SIZES ?? '1000,10000').split(',').map(Number)
 const SNAPSHOTS = Number(process.env.QUORVEL_BENCH_SNAPSHOTS ?? 20)
 
-const monotonicMs = () => Number(process.hrtime.bigint()) / 1e6
-
-function median(xs: number[]): number {
-  const s = [...xs].sort((a, b) => a - b)
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2
-}
-
-interface Memory {
-  total: number
-  parts: Record<string, number>
-}
-
-// Resident memory in MiB of `pid` and every process below it, in all and by process name.
-function treeRssMiB(pid: number): Memory {
-  const memory: Memory = { total: 0, parts: {} }
-  for (const p of [String(pid), ...descendants(pid)]) {
-    try {
-      const status = readFileSync(`/proc/${p}/status`, 'utf8')
-      const mib = Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0) / 1024
-      const n = /^Name:\s+(\S+)/m.exec(status)?.[1] ?? '?'
-      memory.total += mib
-      memory.parts[n] = (memory.parts[n] ?? 0) + mib
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return memory
-}
-
-// Once it has stopped moving: a large plan's first layout and painting go on
-// for seconds after its state is loaded, and the memory with them.
-async function settledRss(pid: number): Promise<Memory> {
-  let last = treeRssMiB(pid)
-  for (let i = 0; i < 20; i++) {
-    await new Promise((r) => setTimeout(r, 3000))
-    const now = treeRssMiB(pid)
-    if (Math.abs(now.total - last.total) < 0.01 * last.total) return now
-    last = now
-  }
-  return last
-}
-
-// The longest busy stretch of the event loop that ended within [from, to].
-function longestBlock(probeFile: string, from: number, to: number): number {
-  let longest = 0
-  for (const line of readFileSync(probeFile, 'utf8').split('\n')) {
-    const [end, gap] = line.split(' ').map(Number)
-    if (end >= from && end <= to + 5) longest = Math.max(longest, gap)
-  }
-  return longest
-}
-
 // A restore goes back and forth between two snapshots a rename apart (taken
 // first, not timed), so a snapshot always holds the plan it replaces; one
 // after an edit (not timed) keeps the edited plan in an automatic snapshot.
 const EDITS = ['rename', 'add a child', 'reschedule', 'take a snapshot', 'restore', 'restore after edit'] as const
 type Edit = (typeof EDITS)[number]
-
-interface Session {
-  command(method: string, path: string, body?: unknown): Promise<any>
-  script(source: string, args?: unknown[]): Promise<any>
-  close(): Promise<unknown>
-}
 
 // Each edit as the view's event would start it; no eval, which the page's policy forbids.
 function edit(session: Session, kind: Edit, round: number, n: number): Promise<{ ok: boolean; ms: number; error?: string }> {
@@ -121,26 +56,10 @@ const parts = (m: Memory) =>
 
 for (const count of SIZES) {
   it(`edits on ${count} nodes with ${SNAPSHOTS} snapshots in the real window`, async () => {
-    const base = mkdtempSync(join(tmpdir(), 'quorvel-window-bench-'))
-    writePlan(join(base, 'data', 'com.quorvel.app'), seedPlan(count, SNAPSHOTS, '# Bench plan'))
-    // In memory where there is such a folder: the probe's own writes, made on
-    // the loop's thread, must not wait for the disk a save keeps busy.
-    const probeDir = mkdtempSync(join(existsSync('/dev/shm') ? '/dev/shm' : tmpdir(), 'quorvel-loop-'))
-    const probe = join(probeDir, 'probe.txt')
-    process.env.QUORVEL_TEST_SCRIPT = 'window.__QUORVEL_E2E__ = true'
-    process.env.QUORVEL_LOOP_PROBE = probe
-    const driver = new Driver(base)
-    await driver.start()
-    try {
-      const session: Session = await driver.newSession()
-      await session.command('POST', '/timeouts', { script: 600_000 })
-      await until('the plan', () =>
-        session.script('const ws = window.__quorvelWorkspace; return !!ws && ws.read("loading") === false && ws.read("nodes").length > 0'),
-      )
-      const pid = Number(execFileSync('pgrep', ['-P', String(driver.process.pid)], { encoding: 'utf8' }).split('\n')[0])
-      const loaded = await settledRss(pid)
+    await withProbedWindow(seedPlan(count, SNAPSHOTS, '# Bench plan'), async ({ session, pid, probe }) => {
+      const loaded = await settledMemory(pid)
       for (let i = 0; i < 50; i++) await edit(session, 'rename', 1000 + i, count)
-      const edited = await settledRss(pid)
+      const edited = await settledMemory(pid)
       console.log(
         `${count} nodes x ${SNAPSHOTS} snapshots: memory ${loaded.total.toFixed(0)} MiB after load (${parts(loaded)}), ` +
           `${edited.total.toFixed(0)} MiB after 50 renames (${parts(edited)}), x${(edited.total / loaded.total).toFixed(2)}`,
@@ -163,11 +82,6 @@ for (const count of SIZES) {
             `${fmt(median(blocks))} ms, worst ${fmt(Math.max(...blocks))} ms`,
         )
       }
-      await session.close()
-    } finally {
-      await driver.stop()
-      rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
-      rmSync(probeDir, { recursive: true, force: true })
-    }
+    })
   }, 1_800_000)
 }

@@ -8,58 +8,20 @@
 // QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation (point
 // it at another build to compare); QUORVEL_TREE_SIZES (1000,10000,50000) and
 // QUORVEL_TREE_ROUNDS (7) narrow a run.
-import { execFileSync } from 'node:child_process'
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs'
+import { mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
-import { join, resolve } from 'node:path'
+import { join } from 'node:path'
 import { it } from 'vitest'
 import { writePlan } from '../e2e/workspace'
 import { branchPlan, scrollFrames, switchToTree, treePlan, unfold } from './treeProbes.mjs'
-
-process.env.QUORVEL_AUTOMATION_BIN ??= resolve(__dirname, '../../build/tests/quorvel-automation')
-// @ts-expect-error: the shell tests' plain-JavaScript support module has no types
-const { Driver, descendants, until } = await import('../../native/tests/shell/webdriver_support.mjs')
+import { Driver, median, memoryOf, monotonicMs, programPid, type Session, settledMemory } from './windowBench'
 
 const SIZES = (process.env.QUORVEL_TREE_SIZES ?? '1000,10000,50000').split(',').map(Number)
 const ROUNDS = Number(process.env.QUORVEL_TREE_ROUNDS ?? 7)
 const SNAPSHOTS = 20
 
-const monotonicMs = () => Number(process.hrtime.bigint()) / 1e6
-const median = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b)
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2
-}
 const quantile = (xs: number[], q: number) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))]
 const range = (xs: number[]) => `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`
-
-// Resident memory in MiB of `pid` and every process below it.
-function rssMiB(pid: number): number {
-  let total = 0
-  for (const p of [String(pid), ...descendants(pid)]) {
-    try {
-      total += Number(/^VmRSS:\s+(\d+)/m.exec(readFileSync(`/proc/${p}/status`, 'utf8'))?.[1] ?? 0) / 1024
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return total
-}
-async function settledRss(pid: number): Promise<number> {
-  let last = rssMiB(pid)
-  for (let i = 0; i < 20; i++) {
-    await new Promise((r) => setTimeout(r, 3000))
-    const now = rssMiB(pid)
-    if (Math.abs(now - last) < 0.01 * last) return now
-    last = now
-  }
-  return last
-}
-
-interface Session {
-  command(method: string, path: string, body?: unknown): Promise<any>
-  script(source: string, args?: unknown[]): Promise<any>
-  close(): Promise<unknown>
-}
 
 // Runs one probe in the page and hands back what it resolved to.
 function probe(session: Session, fn: (...args: any[]) => unknown, arg?: unknown): Promise<any> {
@@ -89,7 +51,7 @@ async function launch(plan: Record<string, unknown>) {
     args: [],
   })
   const onScreen = monotonicMs() - from
-  const pid = Number(execFileSync('pgrep', ['-P', String(driver.process.pid)], { encoding: 'utf8' }).split('\n')[0])
+  const pid = programPid(driver)
   const stop = async () => {
     await session.close()
     await driver.stop()
@@ -112,18 +74,18 @@ for (const count of SIZES) {
       }
       const { session, pid } = run
       try {
-        const loaded = await settledRss(pid)
+        const loaded = (await settledMemory(pid)).total
         const rounds = count > 20_000 ? 3 : ROUNDS
         const switches: number[] = []
         let peak = 0
         let rows = 0
         for (let i = 0; i < rounds + 1; i++) {
           const r = await probe(session, switchToTree)
-          peak = Math.max(peak, rssMiB(pid))
+          peak = Math.max(peak, memoryOf(pid).total)
           rows = r.rows
           if (i > 0) switches.push(r.ms)
         }
-        const settled = await settledRss(pid)
+        const settled = (await settledMemory(pid)).total
         const scroll = await probe(session, scrollFrames, [150, 300])
         const gaps: number[] = scroll.gaps.slice(3)
         starts.set(count, times)

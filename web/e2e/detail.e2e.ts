@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
 import { hugeNote } from '../bench/hugeNodePlan.mjs'
 import type { AppHandle } from './harness'
-import { act, answered, calls, clearCalls, holdAnswers, idle, launchWorkspace, planFile, storedNode, writePlan } from './workspace'
+import { act, answered, calls, clearCalls, holdAnswers, idle, launchWorkspace, node, planFile, writePlan } from './workspace'
 
 // Saves of large plans are slow on a loaded machine.
 const POLL = { timeout: 10_000 }
@@ -16,10 +16,6 @@ afterEach(async () => {
   await app?.close()
   app = null
 })
-
-function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
-  return storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
-}
 
 // A parent with an own (dormant) guesstimate over a 3-day leaf and an empty leaf.
 const NODES = [

@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { act, launchWorkspace, planFile, storedNode, writePlan } from './workspace'
+import { act, launchWorkspace, planFile, snapshotDetails, storedNode, writePlan } from './workspace'
 
 const POLL = { timeout: 10_000 }
 
@@ -102,10 +102,7 @@ describe('day figures', () => {
     await expect.poll(() => history.textContent(), POLL).toContain('History (1)')
     await history.click()
     await page.locator('.snap-expand-toggle').click()
-    const details = await page
-      .locator('.snap-detail-row')
-      .evaluateAll((els) => els.map((el) => [...el.children].map((c) => c.textContent)))
-    expect(details).toStrictEqual([
+    expect(await snapshotDetails(page)).toStrictEqual([
       ['Scope', '6.6500000001 guesstimate-days total'],
       ['People', 'Ann'],
       ['Roles', 'dev 2.4dux 0.65dqa 0.6d'],

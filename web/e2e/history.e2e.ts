@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import type { AppHandle } from './harness'
-import { act, calls, clearCalls, launchWorkspace, planFile, storedNode, value, writePlan } from './workspace'
+import { act, calls, clearCalls, launchWorkspace, planFile, snapshotDetails, storedNode, value, writePlan } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -153,10 +153,7 @@ describe('the history dialog', () => {
     expect(await page.locator('.snap-details').count()).toBe(0)
     await toggle.click()
     expect(await toggle.getAttribute('aria-label')).toBe('Collapse')
-    const details = await page
-      .locator('.snap-detail-row')
-      .evaluateAll((els) => els.map((el) => [...el.children].map((c) => c.textContent)))
-    expect(details).toStrictEqual([
+    expect(await snapshotDetails(page)).toStrictEqual([
       ['Scope', '3.5 guesstimate-days total'],
       ['People', 'AnnZoe'],
       ['Roles', 'dev 2dqa 2dux 1.5d'],

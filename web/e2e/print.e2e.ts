@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it } from 'vitest'
 import { PRINT_DEFAULTS } from '../src/main/plan/print'
 import type { PrintSettings, StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, launchWorkspace, planFile, seedPlan, storedNode, writePlan } from './workspace'
+import { calls, clearCalls, launchWorkspace, node, planFile, seedPlan, writePlan } from './workspace'
 
 // Saves of large plans are slow on a loaded machine.
 const POLL = { timeout: 10_000 }
@@ -18,10 +18,6 @@ afterEach(async () => {
 })
 
 const DEFAULTS = PRINT_DEFAULTS
-
-function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
-  return storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
-}
 
 function housePlan(print_settings: object): Record<string, unknown> {
   return planFile({

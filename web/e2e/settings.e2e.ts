@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest'
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import type { Page } from 'playwright-core'
+import type { Locator, Page } from 'playwright-core'
 import type { AppHandle } from './harness'
 import { act, answered, calls, clearCalls, launchWorkspace, READS_KEEPING_SNAPSHOTS, value } from './workspace'
 
@@ -42,6 +42,16 @@ async function settle(page: Page, before: number): Promise<void> {
       document.querySelector('.error-banner') !== null,
     before,
   )
+}
+
+// Adds each tier through the add row, one answer at a time.
+async function addTiers(page: Page, names: string[]): Promise<void> {
+  for (const name of names) {
+    const before = await mark(page)
+    await page.locator('.add-tier-row input').fill(name)
+    await page.locator('.add-tier-row input').press('Enter')
+    await settle(page, before)
+  }
 }
 
 describe('Save plan as…', () => {
@@ -144,6 +154,15 @@ describe('Open plan…', () => {
 describe('node tiers', () => {
   const tierNames = (page: Page) => page.locator('.tier-row .tier-name-input').evaluateAll((els) => els.map((el) => (el as HTMLInputElement).value))
   const sentTiers = async (page: Page) => (await calls(page)).filter((c) => c.cmd === 'set_tiers').map((c) => c.args.tiers)
+  // Empties a tier's name field and leaves it: refused, with the field kept empty.
+  const refuseEmptyName = async (page: Page, field: Locator) => {
+    await field.fill('')
+    const before = await mark(page)
+    await field.blur()
+    await settle(page, before)
+    expect(await page.locator('.error-banner').textContent()).toBe('a tier name must not be empty')
+    expect(await field.inputValue()).toBe('')
+  }
 
   it('adds, edits, moves and removes tiers, sending the whole list each time', async () => {
     app = await launchWorkspace()
@@ -234,27 +253,15 @@ describe('node tiers', () => {
     app = await launchWorkspace()
     const { page } = app
     await openSettings(app)
-    for (const name of ['Epic', 'Story']) {
-      const before = await mark(page)
-      await page.locator('.add-tier-row input').fill(name)
-      await page.locator('.add-tier-row input').press('Enter')
-      await settle(page, before)
-    }
+    await addTiers(page, ['Epic', 'Story'])
     const first = page.locator('.tier-row .tier-name-input').first()
-    await first.fill('')
-    let before = await mark(page)
-    await first.blur()
-    await settle(page, before)
-    expect(await page.locator('.error-banner').textContent()).toBe('a tier name must not be empty')
-    expect(await first.inputValue()).toBe('')
+    await refuseEmptyName(page, first)
 
     await first.fill('Epic')
-    before = await mark(page)
-    await page.locator('.add-tier-row input').fill('Story')
-    await page.locator('.add-tier-row input').press('Enter')
-    await settle(page, before)
-    expect(await page.locator('.error-banner').textContent()).toBe('duplicate tier name: Story')
-    expect(await tierNames(page)).toStrictEqual(['Epic', 'Story', 'Story'])
+    await addTiers(page, ['Story'])
+    // The banner of the refusal before may still stand: the refusal and its kept rows are waited for.
+    await expect.poll(() => page.locator('.error-banner').textContent()).toBe('duplicate tier name: Story')
+    await expect.poll(() => tierNames(page)).toStrictEqual(['Epic', 'Story', 'Story'])
     expect(await value(page, 'tiers')).toStrictEqual([
       { name: 'Epic', short: '', note: '' },
       { name: 'Story', short: '', note: '' },
@@ -265,19 +272,9 @@ describe('node tiers', () => {
     app = await launchWorkspace()
     const { page } = app
     await openSettings(app)
-    for (const name of ['Epic', 'Task']) {
-      const before = await mark(page)
-      await page.locator('.add-tier-row input').fill(name)
-      await page.locator('.add-tier-row input').press('Enter')
-      await settle(page, before)
-    }
+    await addTiers(page, ['Epic', 'Task'])
     const second = page.locator('.tier-row .tier-name-input').nth(1)
-    await second.fill('')
-    let before = await mark(page)
-    await second.blur()
-    await settle(page, before)
-    expect(await page.locator('.error-banner').textContent()).toBe('a tier name must not be empty')
-    expect(await second.inputValue()).toBe('')
+    await refuseEmptyName(page, second)
 
     // A command that leaves the tiers as they are: its re-read restores the
     // stored list, except the field with the focus, which keeps what is typed.

@@ -8,17 +8,13 @@ import type { Locator, Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { StoredNode } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { act, launchWorkspace, planFile, storedNode, writePlan } from './workspace'
+import { act, launchWorkspace, node, planFile, writePlan } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
   await app?.close()
   app = null
 })
-
-function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
-  return storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
-}
 
 const today = new Date().toISOString().slice(0, 10)
 const NODES = [

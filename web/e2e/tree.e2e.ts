@@ -88,6 +88,22 @@ async function center(page: Page, title: string): Promise<{ x: number; y: number
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 }
 }
 
+// Everything an earlier step sent is in, and it sent nothing but the barrier.
+async function expectNothingSent(page: Page): Promise<void> {
+  await barrier(page)
+  expect(await commands(page)).toStrictEqual([barrierCall()])
+}
+
+// Presses on the row titled `title` and drags it up until the insertion bar shows; where the press was.
+async function dragUp(page: Page, title: string): Promise<{ x: number; y: number }> {
+  const from = await center(page, title)
+  await page.mouse.move(from.x, from.y)
+  await page.mouse.down()
+  await page.mouse.move(from.x, from.y - 60, { steps: 3 })
+  expect(await page.locator('.insertion-bar').count()).toBe(1)
+  return from
+}
+
 async function rowBox(page: Page, title: string) {
   return (await row(page, title).boundingBox())!
 }
@@ -206,8 +222,7 @@ describe('renaming', () => {
     await field.fill('Shipped')
     await field.press('Escape')
     expect(await field.count()).toBe(0)
-    await barrier(page)
-    expect(await commands(page)).toStrictEqual([barrierCall()])
+    await expectNothingSent(page)
 
     await clearCalls(page)
     await row(page, 'Code').locator('.node-title').dblclick()
@@ -236,8 +251,7 @@ describe('renaming', () => {
     expect(await page.locator('.dragging-source').count()).toBe(0)
     await page.mouse.up()
     await page.locator('.title-input').press('Escape')
-    await barrier(page)
-    expect(await commands(page)).toStrictEqual([barrierCall()])
+    await expectNothingSent(page)
   })
 })
 
@@ -388,8 +402,7 @@ describe('dragging rows', () => {
     await app.page.mouse.move(top.x, top.y + 60, { steps: 3 })
     expect(await app.page.locator('.insertion-bar').count()).toBe(0)
     await app.page.mouse.up()
-    await barrier(app.page)
-    expect(await commands(app.page)).toStrictEqual([barrierCall()])
+    await expectNothingSent(app.page)
   })
 
   // A press on a row's button that turns into a drag, released back on that
@@ -433,11 +446,7 @@ describe('dragging rows', () => {
   it('ends a drag whose release it never saw at the next move with no button down', async () => {
     app = await openTree(SMALL)
     const { page } = app
-    const from = await center(page, 'Ship')
-    await page.mouse.move(from.x, from.y)
-    await page.mouse.down()
-    await page.mouse.move(from.x, from.y - 60, { steps: 3 })
-    expect(await page.locator('.insertion-bar').count()).toBe(1)
+    const from = await dragUp(page, 'Ship')
     // Released outside the window: the page only sees the pointer come back without a button.
     const hover = (y: number) =>
       page.evaluate(([x, y]) => {
@@ -451,23 +460,17 @@ describe('dragging rows', () => {
     // The next click is an ordinary one.
     await row(page, 'Code').click()
     expect(await row(page, 'Code').getAttribute('class')).toContain('selected')
-    await barrier(page)
-    expect(await commands(page)).toStrictEqual([barrierCall()])
+    await expectNothingSent(page)
   })
 
   it('ends a cancelled drag without a move', async () => {
     app = await openTree(SMALL)
     const { page } = app
-    const from = await center(page, 'Ship')
-    await page.mouse.move(from.x, from.y)
-    await page.mouse.down()
-    await page.mouse.move(from.x, from.y - 60, { steps: 3 })
-    expect(await page.locator('.insertion-bar').count()).toBe(1)
+    await dragUp(page, 'Ship')
     await page.evaluate(() => window.dispatchEvent(new PointerEvent('pointercancel', { pointerId: 1 })))
     expect(await page.locator('.insertion-bar, .dragging-source').count()).toBe(0)
     await page.mouse.up()
-    await barrier(page)
-    expect(await commands(page)).toStrictEqual([barrierCall()])
+    await expectNothingSent(page)
   })
 })
 

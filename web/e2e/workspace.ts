@@ -1,16 +1,14 @@
 // Helpers for the page-shell tests: a record of every call the page makes,
 // scripted failures, the workspace's handlers, and plan files to start from.
-import { mkdirSync, writeFileSync } from 'node:fs'
-import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import type { StoredNode } from '../src/main/plan/types'
 import { launchApp, type AppHandle, type LaunchOptions } from './harness'
 
-import { storedNode } from '../src/main/testing/plans'
+import { planFile, storedNode, writePlan } from '../../native/tests/shell/plan_files.mjs'
 
 export { READS, READS_KEEPING_SNAPSHOTS } from '../src/main/testing/reads'
-// Plan files' nodes: the same builder as the unit tests'.
-export { storedNode }
+// Plan files and their nodes: the same builders as the unit and window tests'.
+export { planFile, storedNode, writePlan }
 
 // The page's test hook (src/main/testing/exposeWorkspace.ts).
 interface WorkspaceHook {
@@ -124,6 +122,15 @@ export function value<T>(page: Page, name: string): Promise<T> {
   }, name) as Promise<T>
 }
 
+// The open snapshot's detail rows, each as the texts of its cells.
+export const snapshotDetails = (page: Page): Promise<(string | null)[][]> =>
+  page.locator('.snap-detail-row').evaluateAll((els) => els.map((el) => [...el.children].map((c) => c.textContent)))
+
+// A node titled by its id, at `order` among its siblings.
+export function node(id: number, parent: number | null, order: number, fields: Partial<StoredNode> = {}): StoredNode {
+  return storedNode(id, parent, { order, title: `Node ${id}`, ...fields })
+}
+
 // A plan with `count` nodes (ten top-level branches, the rest leaves under
 // them) and `snapshots` copies of it in its history.
 export function seedPlan(count: number, snapshots: number, note = ''): Record<string, unknown> {
@@ -153,24 +160,3 @@ export function seedPlan(count: number, snapshots: number, note = ''): Record<st
   })
 }
 
-// A plan file's contents: an empty plan but for `fields`.
-export function planFile(fields: Record<string, unknown> = {}): Record<string, unknown> {
-  return {
-    next_id: 1,
-    nodes: [],
-    milestones: [],
-    people: [],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
-    note: '',
-    auto_snapshot_on_restore: true,
-    schema_version: 1,
-    ...fields,
-  }
-}
-
-export function writePlan(dataDir: string, contents: Record<string, unknown>): void {
-  mkdirSync(dataDir, { recursive: true })
-  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(contents, null, 2))
-}

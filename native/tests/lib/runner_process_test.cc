@@ -104,40 +104,35 @@ TEST(RunnerProcessTest, ExitsAtOnceOnEmptyInput) {
   EXPECT_FALSE(testing::file_exists(home.file("com.quorvel.app/plan.json")));
 }
 
-TEST(RunnerProcessTest, RefusesToStartWithACorruptPlan) {
+// Starts the runner on a plan.json holding `plan`, sends `command`: it answers
+// nothing, says why on its error stream, exits with 101 and leaves the file be.
+void expect_refused_start(const std::string& plan, const std::string& command, const std::string& why) {
   testing::TempDir home;
   const std::string data_dir = home.file("com.quorvel.app");
   ASSERT_TRUE(std::filesystem::create_directory(data_dir));
-  const std::string corrupt = "{\"nodes\": [{\"id\": 1}]}";
-  testing::write_file(data_dir + "/plan.json", corrupt);
+  testing::write_file(data_dir + "/plan.json", plan);
 
   Runner runner(data_dir);
-  runner.send("{\"cmd\":\"list_nodes\"}\n");
+  runner.send(command + "\n");
   runner.close_input();
   EXPECT_EQ(runner.rest_of_output(), "");
   EXPECT_EQ(runner.error_output(), "Failed to setup app: error encountered during setup hook: " + data_dir +
-                                       "/plan.json is corrupt: missing field `order` at line 1 column 20\n");
+                                       "/plan.json is corrupt: " + why + "\n");
   EXPECT_EQ(runner.wait(), 101);
-  EXPECT_EQ(testing::read_file(data_dir + "/plan.json"), corrupt);
+  EXPECT_EQ(testing::read_file(data_dir + "/plan.json"), plan);
+}
+
+TEST(RunnerProcessTest, RefusesToStartWithACorruptPlan) {
+  expect_refused_start("{\"nodes\": [{\"id\": 1}]}", "{\"cmd\":\"list_nodes\"}",
+                       "missing field `order` at line 1 column 20");
 }
 
 // Nodes in a circle would be out of sight and out of every total.
 TEST(RunnerProcessTest, RefusesToStartWithAPlanThatBreaksItsRules) {
-  testing::TempDir home;
-  const std::string data_dir = home.file("com.quorvel.app");
-  ASSERT_TRUE(std::filesystem::create_directory(data_dir));
-  const std::string circle = R"({"nodes": [{"id": 1, "parent_id": 2, "order": 0, "title": "a", "roles": []},)"
-                             R"( {"id": 2, "parent_id": 1, "order": 0, "title": "b", "roles": []}]})";
-  testing::write_file(data_dir + "/plan.json", circle);
-
-  Runner runner(data_dir);
-  runner.send("{\"cmd\":\"create_node\",\"args\":{\"parentId\":null,\"title\":\"x\"}}\n");
-  runner.close_input();
-  EXPECT_EQ(runner.rest_of_output(), "");
-  EXPECT_EQ(runner.error_output(), "Failed to setup app: error encountered during setup hook: " + data_dir +
-                                       "/plan.json is corrupt: the parent links of node 1 form a cycle\n");
-  EXPECT_EQ(runner.wait(), 101);
-  EXPECT_EQ(testing::read_file(data_dir + "/plan.json"), circle);
+  expect_refused_start(R"({"nodes": [{"id": 1, "parent_id": 2, "order": 0, "title": "a", "roles": []},)"
+                       R"( {"id": 2, "parent_id": 1, "order": 0, "title": "b", "roles": []}]})",
+                       "{\"cmd\":\"create_node\",\"args\":{\"parentId\":null,\"title\":\"x\"}}",
+                       "the parent links of node 1 form a cycle");
 }
 
 TEST(RunnerProcessTest, RefusesToStartWhenAFileBlocksTheDataDirectory) {

@@ -1,6 +1,6 @@
 // The plan files the tests of the real program and the window benchmarks
-// start from. Plain JavaScript that starts nothing, so the page's benchmarks
-// can read it too.
+// start from. Plain JavaScript that starts nothing, so the page's tests and
+// benchmarks can read it too (typed beside it in plan_files.d.mts).
 import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 
@@ -36,8 +36,13 @@ export function planFile(fields = {}) {
   }
 }
 
+// Writes `contents` as the program's plan.json in `dataDir`.
+export function writePlan(dataDir, contents) {
+  mkdirSync(dataDir, { recursive: true })
+  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(contents, null, 2))
+}
+
 // Writes that plan as the program's plan.json in `dataDir`.
 export function writePlanFile(dataDir, fields = {}) {
-  mkdirSync(dataDir, { recursive: true })
-  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(planFile(fields), null, 2))
+  writePlan(dataDir, planFile(fields))
 }

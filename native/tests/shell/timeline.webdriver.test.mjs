@@ -2,11 +2,10 @@
 // the pointer of the display (xdotool through XTEST), so the drag goes through
 // GTK's own drag-and-drop into the web view, as a user's would.
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import { readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
-import { binary, until, useDriver } from './webdriver_support.mjs'
+import { binary, until, useDriver, windowOrigin, xdotool } from './webdriver_support.mjs'
 import { storedNode, writePlanFile } from './plan_files.mjs'
 
 const node = (id, parent, title, placed = null) =>
@@ -14,20 +13,7 @@ const node = (id, parent, title, placed = null) =>
 
 const writePlan = (dataDir, nodes) => writePlanFile(dataDir, { next_id: nodes.length, nodes })
 
-const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encoding: 'utf8' })
 const pause = (ms) => new Promise((r) => setTimeout(r, ms))
-
-// The program's window origin on the display; the web view fills the window.
-function windowOrigin() {
-  const id = xdotool('search', '--onlyvisible', '--class', 'quorvel-automation').trim().split('\n').at(-1)
-  const geometry = Object.fromEntries(
-    xdotool('getwindowgeometry', '--shell', id)
-      .trim()
-      .split('\n')
-      .map((line) => line.split('=')),
-  )
-  return { id, x: Number(geometry.X), y: Number(geometry.Y) }
-}
 
 // Presses on `from`, moves in small steps and releases on `to`; points are
 // the page's, the window's origin added. A loaded machine may start GTK's drag

@@ -2,11 +2,10 @@
 // quorvel-automation move a row under a new parent, and plan.json has it.
 // Needs a display: run under xvfb-run (make test-window).
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import { readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
-import { binary, until, useDriver } from './webdriver_support.mjs'
+import { binary, until, useDriver, windowOrigin, xdotool } from './webdriver_support.mjs'
 import { storedNode, writePlanFile } from './plan_files.mjs'
 
 const node = (id, parent, order, title) => storedNode(id, parent, { order, title })
@@ -31,20 +30,6 @@ async function rowElement(session, title) {
     value: `//div[contains(@class, 'node-row')][.//span[@class='node-title' and text()='${title}']]`,
   })
   return found
-}
-
-const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encoding: 'utf8' })
-
-// The program's window origin on the display; the web view fills the window.
-function windowOrigin() {
-  const id = xdotool('search', '--onlyvisible', '--class', 'quorvel-automation').trim().split('\n').at(-1)
-  const geometry = Object.fromEntries(
-    xdotool('getwindowgeometry', '--shell', id)
-      .trim()
-      .split('\n')
-      .map((line) => line.split('=')),
-  )
-  return { id, x: Number(geometry.X), y: Number(geometry.Y) }
 }
 
 const titles = (session) =>

@@ -89,6 +89,21 @@ export class Driver {
   }
 }
 
+// Runs xdotool on the display and hands back what it printed.
+export const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encoding: 'utf8' })
+
+// The program's window origin on the display; the web view fills the window.
+export function windowOrigin() {
+  const id = xdotool('search', '--onlyvisible', '--class', 'quorvel-automation').trim().split('\n').at(-1)
+  const geometry = Object.fromEntries(
+    xdotool('getwindowgeometry', '--shell', id)
+      .trim()
+      .split('\n')
+      .map((line) => line.split('=')),
+  )
+  return { id, x: Number(geometry.X), y: Number(geometry.Y) }
+}
+
 // The native dialog titled `title`, once it is on the display; keys go to it
 // as the user would type them (xdotool, through the XTEST extension).
 export function dialogWindow(title) {

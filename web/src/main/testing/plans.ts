@@ -1,6 +1,6 @@
 // Small plans for the computation tests.
 import { parseDate } from '../plan/calendar'
-import type { PageNode, StoredNode } from '../plan/types'
+import type { PageNode } from '../plan/types'
 
 export function node(id: number, parentId: number | null, fields: Partial<PageNode> = {}): PageNode {
   return {
@@ -16,20 +16,8 @@ export function node(id: number, parentId: number | null, fields: Partial<PageNo
   }
 }
 
-// A node as the native side hands it over.
-export function storedNode(id: number, parentId: number | null, fields: Partial<StoredNode> = {}): StoredNode {
-  return {
-    id,
-    parent_id: parentId,
-    order: 0,
-    title: `n${id}`,
-    roles: [],
-    guesstimate_days: null,
-    note: null,
-    placed_at: null,
-    ...fields,
-  }
-}
+// A node as the native side hands it over: the same builder as the plan files'.
+export { storedNode } from '../../../../native/tests/shell/plan_files.mjs'
 
 export function day(text: string): number {
   const parsed = parseDate(text)
