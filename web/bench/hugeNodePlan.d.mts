@@ -1,2 +1,6 @@
 export function hugeNote(noteBytes: number): string
-export function hugeNodePlan(noteBytes?: number, roleCount?: number): Record<string, unknown>
+export function hugeNodePlan(
+  noteBytes?: number,
+  roleCount?: number,
+  options?: { small?: number; first?: boolean; placedAt?: string | null },
+): Record<string, unknown>

@@ -1,6 +1,8 @@
-// A plan of twenty small nodes and one, `Huge` (id 21), whose note is about
-// `noteBytes` of Markdown (headings, paragraphs with emphasis, code and links,
-// lists and a fenced block, repeating) and which carries `roleCount` roles.
+// A plan of `small` small nodes (twenty unless told) and one, `Huge` (id
+// small + 1), whose note is about `noteBytes` of Markdown (headings, paragraphs
+// with emphasis, code and links, lists and a fenced block, repeating) and which
+// carries `roleCount` roles; with `first` it is the first top-level node, with
+// `placedAt` it starts on that day.
 // Plain JavaScript, so the real-window benchmark can use it too.
 import { planFile, storedNode } from '../../native/tests/shell/plan_files.mjs'
 
@@ -22,20 +24,21 @@ export function hugeNote(noteBytes) {
   return parts.join('')
 }
 
-export function hugeNodePlan(noteBytes = 10_000_000, roleCount = 100_000) {
+export function hugeNodePlan(noteBytes = 10_000_000, roleCount = 100_000, { small = 20, first = false, placedAt = null } = {}) {
   const nodes = []
-  for (let i = 1; i <= 20; i++) {
+  for (let i = 1; i <= small; i++) {
     const note = `A short note for node ${i}.`
-    nodes.push(storedNode(i, null, { order: i - 1, title: `Node ${i}`, roles: [`role${i % 3}`], guesstimate_days: 1, note }))
+    nodes.push(storedNode(i, null, { order: first ? i : i - 1, title: `Node ${i}`, roles: [`role${i % 3}`], guesstimate_days: 1, note }))
   }
   nodes.push(
-    storedNode(21, null, {
-      order: 20,
+    storedNode(small + 1, null, {
+      order: first ? 0 : small,
       title: 'Huge',
       roles: Array.from({ length: roleCount }, (_, i) => `role-${String(i).padStart(6, '0')}`),
       guesstimate_days: 2,
       note: hugeNote(noteBytes),
+      placed_at: placedAt,
     }),
   )
-  return planFile({ next_id: 22, nodes, auto_snapshot_on_restore: false })
+  return planFile({ next_id: small + 2, nodes, auto_snapshot_on_restore: false })
 }

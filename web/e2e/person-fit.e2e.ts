@@ -244,3 +244,22 @@ describe('person-fit chart and panels', () => {
     expect(await page.locator('.bar').allTextContents()).toEqual([expect.stringContaining('API')])
   })
 })
+
+describe('a huge role list', () => {
+  it('makes the overview lines as far as the pane is scrolled', async () => {
+    const roles = Array.from({ length: 100_000 }, (_, i) => `role-${String(i).padStart(6, '0')}`)
+    const dataDir = join(mkdtempSync(join(tmpdir(), 'quorvel-fit-')), 'com.quorvel.app')
+    writePlan(dataDir, planFile({ next_id: 2, nodes: [node(1, null, 'Huge', { roles, guesstimate_days: 2, placed_at: new Date().toISOString().slice(0, 10) })] }))
+    app = await launchWorkspace({ dataDir })
+    const page = app.page
+    await page.locator('.view-switcher .segmented button').nth(2).click()
+    const lines = page.locator('.fit-overview .overview-list li')
+    await lines.first().waitFor()
+    const shown = await lines.count()
+    expect(shown).toBeLessThan(1000)
+    expect(await lines.first().locator('strong').textContent()).toBe('role-000000')
+    const pane = page.locator('.fit-overview')
+    await pane.evaluate((el) => (el.scrollTop = el.scrollHeight))
+    await expect.poll(() => lines.count()).toBeGreaterThan(shown)
+  }, 60_000)
+})

@@ -7,7 +7,7 @@ import type { Page } from 'playwright-core'
 import { afterEach, describe, expect, it } from 'vitest'
 import type { StoredNode, Tier } from '../src/main/plan/types'
 import type { AppHandle } from './harness'
-import { calls, clearCalls, launchWorkspace, planFile, READS, storedNode, writePlan, type RecordedCall } from './workspace'
+import { act, calls, clearCalls, launchWorkspace, planFile, READS, storedNode, writePlan, type RecordedCall } from './workspace'
 
 let app: AppHandle | null = null
 afterEach(async () => {
@@ -519,4 +519,71 @@ describe('a long tree', () => {
     await page.locator('.add-child-row input').press('Enter')
     await expect.poll(() => commands(page)).toStrictEqual([{ cmd: 'create_node', args: { parentId: 1, title: 'Half typed' } }])
   })
+})
+
+describe('a node with a huge note and role list', () => {
+  it('makes a bounded row in the tree and the timeline, clipped where it was, and keeps both whole', async () => {
+    const roles = Array.from({ length: 100_000 }, (_, i) => `role-${String(i).padStart(6, '0')}`)
+    const note = 'The start of the note. ' + 'x'.repeat(2_000_000)
+    const today = new Date().toISOString().slice(0, 10)
+    app = await openTree([
+      stored(1, null, 0, 'Huge', { roles, note, guesstimate_days: 2, placed_at: today }),
+      stored(2, null, 1, 'Small', { roles: ['dev', 'qa'], note: 'Short', placed_at: today }),
+    ])
+    const page = app.page
+    const row = page.locator('.node-row[data-node-id="1"]')
+    await row.waitFor()
+    // The pills past the box's right edge were clipped away before; the last
+    // one made still lies past it, so the row looks the same.
+    const tree = await row.evaluate((el) => {
+      const pills = [...el.querySelectorAll('.role-pill')]
+      const box = el.closest('.tree-scroll')!.getBoundingClientRect()
+      return {
+        pills: pills.length,
+        first: pills[0].textContent,
+        lastLeft: pills[pills.length - 1].getBoundingClientRect().left,
+        boxRight: box.right,
+        elements: el.querySelectorAll('*').length,
+        tooltip: el.querySelector('.note-badge')!.getAttribute('title')!,
+      }
+    })
+    expect(tree.pills).toBeLessThanOrEqual(1000)
+    expect(tree.elements).toBeLessThan(1100)
+    expect(tree.first).toBe('role-000000')
+    expect(tree.lastLeft).toBeGreaterThan(tree.boxRight)
+    expect(tree.tooltip).toBe(note.slice(0, 1000) + '…')
+    const small = page.locator('.node-row[data-node-id="2"]')
+    expect(await small.locator('.role-pill').allTextContents()).toStrictEqual(['dev', 'qa'])
+    expect(await small.locator('.note-badge').getAttribute('title')).toBe('Short')
+
+    await page.locator('.view-switcher').getByRole('button', { name: 'Timeline', exact: true }).click()
+    const line = page.locator('.timeline-sidebar-row').first()
+    await line.waitFor()
+    const timeline = await line.evaluate((el) => {
+      const pills = [...el.querySelectorAll('.role-pill')]
+      const box = el.querySelector('.timeline-row-roles')!.getBoundingClientRect()
+      return {
+        title: el.querySelector('.title')!.textContent,
+        pills: pills.length,
+        lastTop: pills[pills.length - 1].getBoundingClientRect().top,
+        boxBottom: box.bottom,
+      }
+    })
+    expect(timeline.title).toBe('Huge')
+    expect(timeline.pills).toBeLessThanOrEqual(100)
+    expect(timeline.lastTop).toBeGreaterThanOrEqual(timeline.boxBottom)
+    const bars = await page.locator('.bar').evaluateAll((els) => els.map((el) => el.getAttribute('title')!))
+    expect(bars[0].length).toBeLessThan(2100)
+    expect(bars[0]).toContain(`${roles.slice(0, 3).join(', ')}, `)
+    expect(bars[0].endsWith('\n\n' + note.slice(0, 1000) + '…')).toBe(true)
+    expect(bars[1]).toBe(`Small\ndev, qa\n${today}\n\nShort`)
+
+    // A rename sends the node's roles and note as read, every one of them. (The
+    // pills leave the title no width, so it is renamed through the handler.)
+    await act(page, 'tree.rename', 1, 'Huge, renamed')
+    await expect.poll(() => storedPlan(app!).nodes[0].title, { timeout: 20_000 }).toBe('Huge, renamed')
+    const kept = storedPlan(app).nodes[0]
+    expect(kept.roles).toStrictEqual(roles)
+    expect(kept.note).toBe(note)
+  }, 120_000)
 })

@@ -74,6 +74,15 @@ describe('bars', () => {
     expect(barTooltip(item(2, null, '2026-03-02'), null)).toBe('N2\n2026-03-02')
     expect(barTooltip({ ...placed, note: '' }, 0.1 + 0.2)).toBe('Build\ndev, qa\n2026-03-02 · 0.3d')
   })
+
+  it('gives the start of a huge role list and note in its tooltip', () => {
+    const roles = Array.from({ length: 100_000 }, (_, i) => `role-${i}`)
+    const note = 'x'.repeat(10_000_000)
+    const [title, roleLine, when, blank, noteLine] = barTooltip(item(1, null, '2026-03-02', { title: 'Huge', roles, note }), 2).split('\n')
+    expect([title, when, blank]).toStrictEqual(['Huge', '2026-03-02 · 2d', ''])
+    expect(roleLine).toBe(roles.join(', ').slice(0, 1000) + '…')
+    expect(noteLine).toBe('x'.repeat(1000) + '…')
+  })
 })
 
 describe('the windowed day range', () => {

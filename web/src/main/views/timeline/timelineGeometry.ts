@@ -5,6 +5,7 @@ import { dayFigure } from '../../plan/dayFigures'
 import { milestoneLanes } from '../../plan/timeline'
 import { flattenVisible, placedDay } from '../../plan/treeWalks'
 import type { Day, Milestone, PageNode, TimelineRange } from '../../plan/types'
+import { clipped, joinedRoles } from '../rowExtracts'
 
 export const PX_PER_DAY = 30
 export const LABEL_WIDTH = 130
@@ -122,11 +123,12 @@ export function shiftDate(date: string | null, n: number): string | null {
   return day === null ? null : formatDate(addDays(day, n))
 }
 
+// A long role list and note give their start only.
 export function barTooltip(node: PageNode, days: number | null): string {
   const lines = [node.title]
-  if (node.roles.length > 0) lines.push(node.roles.join(', '))
+  if (node.roles.length > 0) lines.push(joinedRoles(node.roles))
   lines.push(days === null ? (node.placedAt ?? '') : `${node.placedAt} · ${dayFigure(days)}d`)
-  if (node.note) lines.push('', node.note)
+  if (node.note) lines.push('', clipped(node.note))
   return lines.join('\n')
 }
 
