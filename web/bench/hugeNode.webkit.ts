@@ -8,9 +8,22 @@
 // Not part of the test run: after `make build`, under a display,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" npx vitest run --config vitest.bench.config.ts hugeNode.webkit
 // QUORVEL_BENCH_NOTE_BYTES (10000000) and QUORVEL_BENCH_ROLES (100000) set the node's size.
+import { existsSync, mkdtempSync, rmSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
 import { it } from 'vitest'
+import { writePlan } from '../e2e/workspace'
 import { hugeNodePlan } from './hugeNodePlan.mjs'
-import { longestBlock, monotonicMs, type Session, settledMemory, webMiB, withProbedWindow } from './windowBench'
+import {
+  Driver,
+  longestBlock,
+  monotonicMs,
+  programPid,
+  type Session,
+  settledMemory,
+  webMiB,
+  withProbedWindow,
+} from './windowBench'
 
 const NOTE_BYTES = Number(process.env.QUORVEL_BENCH_NOTE_BYTES ?? 10_000_000)
 const ROLES = Number(process.env.QUORVEL_BENCH_ROLES ?? 100_000)
@@ -156,7 +169,7 @@ it(`starts with a ${NOTE_BYTES / 1e6} MB note and ${ROLES} roles on the first ro
     }
     const shownAt = monotonicMs()
     const startup = await timed(session, probe, 'start-up', '')
-    const pid = Number(execFileSync('pgrep', ['-P', String(driver.process.pid)], { encoding: 'utf8' }).split('\n')[0])
+    const pid = programPid(driver)
     const lines = [
       `start-up to the first row   ${(shownAt - from).toFixed(0).padStart(6)} ms from the session, longest loop block ` +
         `${longestBlock(probe, from, monotonicMs()).toFixed(0).padStart(6)} ms, ${startup.pills} pills, ` +
