@@ -39,40 +39,42 @@ type Kind = (typeof KINDS)[number]
 
 // One round of `kind`: `whole` through the page's handler to the next frame,
 // `command` the same command sent straight to the bridge; ms.
-// A restore goes between snapshots `pair`, a rename apart.
-function round(session: Session, kind: Kind, r: number, n: number, pair: number[]): Promise<{ whole: number; command: number; error?: string }> {
+// One `kind` through the page's handler, to the next frame; ms. A restore
+// goes between snapshots `pair`, a rename apart.
+function whole(session: Session, kind: Kind, r: number, n: number, pair: number[]): Promise<{ ms: number; error?: string }> {
   return session.command('POST', '/execute/async', {
     script: `const [kind, r, n, [a, b], done] = arguments;
       const ws = window.__quorvelWorkspace;
-      const invoke = (cmd, args) => window.__QUORVEL_INTERNALS__.invoke(cmd, args);
       (async () => {
-        let start = performance.now();
+        const start = performance.now();
         if (kind === 'rename') await ws.raise('tree.rename', n, 'Renamed ' + r);
         else if (kind === 'add a child') await ws.raise('tree.addChild', 1, 'Child ' + r);
         else if (kind === 'reschedule') await ws.raise('timeline.reschedule', n, r % 2 ? '2026-05-04' : '2026-05-05');
         else if (kind === 'take a snapshot') await ws.raise('saveSnapshot');
         else await ws.raise('history.restore', r % 2 ? a : b);
         await new Promise(requestAnimationFrame);
-        const whole = performance.now() - start;
-        const node = ws.read('nodes').find((x) => x.id === n);
-        const record = { id: n, title: node.title, roles: node.roles, guesstimateDays: node.guesstimateDays,
-          note: node.note, placedAt: node.placedAt };
-        // The page's next reads follow a command it sent itself: each of these
-        // is redone through the page's handler below, so the page knows the plan.
-        start = performance.now();
-        if (kind === 'rename') await invoke('update_node', { ...record, title: 'Direct ' + r });
-        else if (kind === 'add a child') await invoke('create_node', { parentId: 1, title: 'Direct child ' + r });
-        else if (kind === 'reschedule') await invoke('update_node', { ...record, placedAt: r % 2 ? '2026-06-04' : '2026-06-05' });
-        else if (kind === 'take a snapshot') await invoke('create_snapshot', { label: null });
-        else await invoke('restore_snapshot', { id: r % 2 ? b : a });
-        const command = performance.now() - start;
-        // The page learns of the snapshot list's change only by reading it
-        // again, which a failed snapshot command makes it do; the rename
-        // reads the rest and puts the title back.
-        if (kind === 'take a snapshot' || kind === 'restore') await ws.raise('history.rename', -1, null);
-        await ws.raise('tree.rename', n, node.title);
-        done({ whole, command });
-      })().catch((e) => done({ whole: 0, command: 0, error: String(e) }));`,
+        done({ ms: performance.now() - start });
+      })().catch((e) => done({ ms: 0, error: String(e) }));`,
+    args: [kind, r, n, pair],
+  })
+}
+
+// The command of one `kind` sent straight through the bridge, with its
+// answer decoded; ms. The page does not learn of it, so these come last.
+function command(session: Session, kind: Kind, r: number, n: number, pair: number[]): Promise<{ ms: number; error?: string }> {
+  return session.command('POST', '/execute/async', {
+    script: `const [kind, r, n, [a, b], done] = arguments;
+      const invoke = (cmd, args) => window.__QUORVEL_INTERNALS__.invoke(cmd, args);
+      const node = window.__quorvelWorkspace.read('nodes').find((x) => x.id === n);
+      const record = { id: n, title: node.title, roles: node.roles, guesstimateDays: node.guesstimateDays,
+        note: node.note, placedAt: node.placedAt };
+      const start = performance.now();
+      (kind === 'rename' ? invoke('update_node', { ...record, title: 'Direct ' + r })
+        : kind === 'add a child' ? invoke('create_node', { parentId: 1, title: 'Direct child ' + r })
+        : kind === 'reschedule' ? invoke('update_node', { ...record, placedAt: r % 2 ? '2026-06-04' : '2026-06-05' })
+        : kind === 'take a snapshot' ? invoke('create_snapshot', { label: null })
+        : invoke('restore_snapshot', { id: r % 2 ? a : b })
+      ).then(() => done({ ms: performance.now() - start }), (e) => done({ ms: 0, error: String(e) }));`,
     args: [kind, r, n, pair],
   })
 }
@@ -121,17 +123,20 @@ for (const count of SIZES) {
       })
       if (!Array.isArray(pair)) throw new Error(`no snapshots to restore: ${pair}`)
       const lines: string[] = []
-      for (const kind of KINDS) {
-        const whole: number[] = []
-        const command: number[] = []
+      const times = async (what: typeof whole, kind: Kind) => {
+        const ms: number[] = []
         for (let r = 0; r < ROUNDS + 1; r++) {
-          const x = await round(session, kind, r, count, pair)
+          const x = await what(session, kind, r, count, pair)
           if (x.error) throw new Error(`${kind}: ${x.error}`)
-          if (r === 0) continue
-          whole.push(x.whole)
-          command.push(x.command)
+          if (r > 0) ms.push(x.ms)
         }
-        lines.push(`${String(count).padStart(6)}  ${kind.padEnd(16)} whole edit ${range(whole)} ms, its command alone ${range(command)} ms`)
+        return ms
+      }
+      const wholes = new Map<Kind, number[]>()
+      for (const kind of KINDS) wholes.set(kind, await times(whole, kind))
+      for (const kind of KINDS) {
+        lines.push(`${String(count).padStart(6)}  ${kind.padEnd(16)} whole edit ${range(wholes.get(kind)!)} ms, ` +
+          `its command alone ${range(await times(command, kind))} ms`)
       }
       const others: number[] = []
       const nodes: number[] = []
