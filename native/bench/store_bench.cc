@@ -1,6 +1,7 @@
 // The cost of a store change with its save, against the physical floor of
 // writing and flushing the same bytes once, and of a restore at scale.
-// Files go to $QUORVEL_BENCH_DIR, else the current directory.
+// Files go to $QUORVEL_BENCH_DIR, else the current directory; the plan has
+// $QUORVEL_BENCH_NODES nodes, else 10,000.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -18,7 +19,10 @@
 namespace quorvel {
 namespace {
 
-constexpr int kNodes = 10000;
+const int kNodes = [] {
+  const char* nodes = std::getenv("QUORVEL_BENCH_NODES");
+  return nodes ? std::atoi(nodes) : 10000;
+}();
 
 std::string bench_dir() {
   const char* base = std::getenv("QUORVEL_BENCH_DIR");
@@ -26,8 +30,8 @@ std::string bench_dir() {
   return ::mkdtemp(pattern.data());
 }
 
-// 10 phases of 40 tasks of about 24 steps each, with roles, estimates and
-// some notes, the way a large plan looks.
+// Phases of 40 tasks of about 24 steps each (10 for 10,000 nodes), with
+// roles, estimates and some notes, the way a large plan looks.
 Contents big_plan(int snapshots) {
   Contents c;
   c.tiers = {{"Phase", "P", ""}, {"Task", "T", ""}, {"Step", "S", ""}};
@@ -45,7 +49,7 @@ Contents big_plan(int snapshots) {
     c.nodes.push_back(std::move(n));
     return id;
   };
-  for (int p = 0; p < 10 && id < kNodes; ++p) {
+  for (int p = 0; id < kNodes; ++p) {
     const std::int64_t phase = add(std::nullopt, p, "Phase " + std::to_string(p));
     for (int t = 0; t < 40 && id < kNodes; ++t) {
       const std::int64_t task = add(phase, t, "Task " + std::to_string(t) + " of phase " + std::to_string(p));

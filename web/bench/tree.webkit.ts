@@ -2,7 +2,7 @@
 // WebKitWebDriver. Start until the rows are on screen (from the launch, as the
 // user waits for it), the switch to the Tree, the unfolding of a 500-row and
 // of a 5,000-row branch and Expand all, fast scrolling, and the resident
-// memory after load and right after view switches. Not part of the test run:
+// memory after load and right after view switches, moves and restores. Not part of the test run:
 // after `make build`, under a display,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" npm run bench:window
 // QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation (point
@@ -33,10 +33,12 @@ function probe(session: Session, fn: (...args: any[]) => unknown, arg?: unknown)
 }
 
 // Launches the program on `plan`; `onScreen` is the time from the launch until
-// the first rows have been painted.
-async function launch(plan: Record<string, unknown>) {
+// the first rows have been painted. `hook` exposes the page's test hook.
+async function launch(plan: Record<string, unknown>, hook = false) {
   const base = mkdtempSync(join(tmpdir(), 'quorvel-tree-bench-'))
   writePlan(join(base, 'data', 'com.quorvel.app'), plan)
+  if (hook) process.env.QUORVEL_TEST_SCRIPT = 'window.__QUORVEL_E2E__ = true'
+  else delete process.env.QUORVEL_TEST_SCRIPT
   const driver = new Driver(base)
   await driver.start()
   const from = monotonicMs()
@@ -127,6 +129,64 @@ it(`unfolds a 500-row and a 5,000-row branch of 10,000 nodes x ${SNAPSHOTS} snap
       `unfold a 500-row branch ${range(small)}, a 5,000-row branch ${range(large)} (x${(median(large) / median(small)).toFixed(2)}); ` +
         `Expand all of 10,000 ${range(all)}`,
     )
+  } finally {
+    await run.stop()
+  }
+}, 1_800_000)
+
+// Runs the page hook's handler `path` with `args` and waits for its run and
+// the next frame; what it answered.
+async function raise(session: Session, path: string, ...args: unknown[]): Promise<any> {
+  const r = await session.command('POST', '/execute/async', {
+    script: `const [path, args, done] = arguments;
+      const ws = window.__quorvelWorkspace;
+      (path === 'snapshots' ? Promise.resolve(ws.read('snapshots').map((s) => s.id)) : ws.raise(path, ...args))
+        .then(async (r) => { await new Promise(requestAnimationFrame); done(r ?? null) }, (e) => done({ failed: String(e) }))`,
+    args: [path, args],
+  })
+  if (r === false || r?.failed) throw new Error(`${path} failed: ${r?.failed ?? 'answered false'}`)
+  return r
+}
+
+// The highest resident memory seen, sampled every 50 ms while `work` runs.
+async function peakDuring(pid: number, work: () => Promise<unknown>): Promise<number> {
+  let peak = rssMiB(pid)
+  const timer = setInterval(() => (peak = Math.max(peak, rssMiB(pid))), 50)
+  try {
+    await work()
+  } finally {
+    clearInterval(timer)
+  }
+  return Math.max(peak, rssMiB(pid))
+}
+
+const MEMORY_NODES = Number(process.env.QUORVEL_TREE_MEMORY_NODES ?? 10_000)
+it(`memory right after view switches, moves and restores at ${MEMORY_NODES} nodes x ${SNAPSHOTS} snapshots in the real window`, async () => {
+  const run = await launch(treePlan(MEMORY_NODES, SNAPSHOTS), true)
+  const { session, pid } = run
+  try {
+    const loaded = await settledRss(pid)
+    // Two snapshots a rename apart, so each restore replaces the plan.
+    await raise(session, 'tree.rename', 1, 'Restore B')
+    await raise(session, 'saveSnapshot')
+    const ids: number[] = await raise(session, 'snapshots')
+    const [a, b] = [ids.at(-2), ids.at(-1)]
+    let before = await settledRss(pid)
+    const lines: string[] = []
+    const phases: [string, () => Promise<unknown>][] = [
+      ['view switches', async () => { for (let i = 0; i < 8; i++) await probe(session, switchToTree) }],
+      // The first row's first child, with its subtree, back and forth between the first two rows.
+      ['moves', async () => { for (let i = 0; i < 10; i++) await raise(session, 'tree.move', 8, i % 2 ? 1 : 2, 0) }],
+      ['restores', async () => { for (let i = 0; i < 6; i++) await raise(session, 'history.restore', i % 2 ? b : a) }],
+    ]
+    for (const [name, work] of phases) {
+      const peak = await peakDuring(pid, work)
+      const settled = await settledRss(pid)
+      lines.push(`${name}: ${peak.toFixed(0)} MiB at most (x${(peak / settled).toFixed(2)} of the ${settled.toFixed(0)} MiB settled after them, ` +
+        `${before.toFixed(0)} MiB before)`)
+      before = settled
+    }
+    console.log(`${MEMORY_NODES} nodes x ${SNAPSHOTS} snapshots: memory ${loaded.toFixed(0)} MiB settled after load; ${lines.join('; ')}`)
   } finally {
     await run.stop()
   }
