@@ -20,6 +20,10 @@ const SIZES = (process.env.QUORVEL_TREE_SIZES ?? '1000,10000,50000').split(',').
 const ROUNDS = Number(process.env.QUORVEL_TREE_ROUNDS ?? 7)
 const SNAPSHOTS = 20
 
+// The resident memory in MiB of the program and every process below it, now and once it has settled.
+const rssMiB = (pid: number): number => memoryOf(pid).total
+const settledRss = async (pid: number): Promise<number> => (await settledMemory(pid)).total
+
 const quantile = (xs: number[], q: number) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))]
 const range = (xs: number[]) => `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`
 
