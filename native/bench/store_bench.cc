@@ -98,6 +98,11 @@ struct Bench {
     bytes = write_contents_pretty(c).size();
     store = std::make_unique<PlanStore>(PlanFile(dir + "/plan.json", on_disk ? real_disk() : discarding_disk),
                                         std::move(c));
+    // The first save after a load writes every snapshot's text, which the
+    // store then keeps; each case times the saves after it, as an edit in a
+    // session does (BM_FirstUpdateAfterLoad times that first one). Untimed,
+    // it would be most of the one iteration a large plan's case runs.
+    if (!store->export_plan().ok()) std::abort();
   }
   explicit Bench(int snapshots, bool on_disk = true) : Bench(big_plan(snapshots), on_disk) {}
   ~Bench() { std::filesystem::remove_all(dir); }
@@ -150,6 +155,26 @@ void BM_UpdateNode(benchmark::State& state) {
   report(state, bench);
 }
 BENCHMARK(BM_UpdateNode)->ArgName("on_disk")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first change after a load, in memory: the save writes the text of
+// every snapshot as well as of the live plan.
+void BM_FirstUpdateAfterLoad(benchmark::State& state) {
+  const Contents plan = big_plan(20);
+  const std::string dir = bench_dir();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = std::make_unique<PlanStore>(PlanFile(dir + "/plan.json", discarding_disk), plan);
+    state.ResumeTiming();
+    if (!store->update_node(kNodes / 2, "Renamed", {"dev"}, 2.5, "a note", "2025-04-01").ok()) {
+      state.SkipWithError("update_node failed");
+    }
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FirstUpdateAfterLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MoveNode(benchmark::State& state) {
   Bench bench(20, state.range(0) != 0);
