@@ -48,10 +48,17 @@ async function launch(plan: Record<string, unknown>, hook = false) {
   const from = monotonicMs()
   const session: Session = await driver.newSession()
   await session.command('POST', '/timeouts', { script: 600_000 })
+  // The window starts no frame until the one before is composited, and the
+  // first frame with rows takes long to composite (about half a second under
+  // xvfb, whatever the page holds). The rows are on screen once a second
+  // frame has begun since they were found: the first alone is the very frame
+  // that lays them out when they are made after this script started, and
+  // comes only after their compositing when they were made before it.
   await session.command('POST', '/execute/async', {
     script: `const done = arguments[arguments.length - 1];
       const look = () => document.querySelector('.tree-scroll .node-row')
-        ? requestAnimationFrame(() => { const c = new MessageChannel(); c.port1.onmessage = () => done(true); c.port2.postMessage(null) })
+        ? requestAnimationFrame(() => requestAnimationFrame(() => {
+            const c = new MessageChannel(); c.port1.onmessage = () => done(true); c.port2.postMessage(null) }))
         : setTimeout(look, 5);
       look();`,
     args: [],
