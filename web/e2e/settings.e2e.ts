@@ -257,7 +257,15 @@ describe('node tiers', () => {
     const first = page.locator('.tier-row .tier-name-input').first()
     await refuseEmptyName(page, first)
 
+    // The mended name is sent and read back before the next edit, so that its
+    // re-read cannot land after the refusal below and show the stored rows.
+    const before = await mark(page)
     await first.fill('Epic')
+    await first.press('Tab')
+    await page.waitForFunction(
+      (n) => (window as unknown as { __answered: string[] }).__answered.slice(n).includes('get_print_settings'),
+      before,
+    )
     await addTiers(page, ['Story'])
     // The banner of the refusal before may still stand: the refusal and its kept rows are waited for.
     await expect.poll(() => page.locator('.error-banner').textContent()).toBe('duplicate tier name: Story')
