@@ -68,6 +68,11 @@ export function parseDate(text: string | null | undefined): Day | null {
   return utcDay(year, month - 1, date)
 }
 
+// The earliest and latest days a date field offers: the stored form has
+// four-digit years, so no typed date stretches the calendar without bound.
+export const DATE_MIN = '1000-01-01'
+export const DATE_MAX = '9999-12-31'
+
 // Whether a date text is one a date field may commit: "YYYY-MM-DD" naming a
 // real day, its year within 1000 to 9999. A date field reports every step of
 // a year typed digit by digit (0002, 0020, 0202, 2025); only the last is one.

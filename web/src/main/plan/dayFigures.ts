@@ -18,3 +18,8 @@ export function roundDays(days: number): number {
 export function dayFigure(days: number): string {
   return String(roundDays(days))
 }
+
+// A day figure with its unit.
+export function formatDays(days: number): string {
+  return `${dayFigure(days)}d`
+}

@@ -14,10 +14,6 @@ export type NodeDetailPanelEmits = {
   update: [id: number, change: NodeChange]
 }
 
-// The earliest and latest days a date field offers: the stored form has four-digit years.
-export const DATE_MIN = '1000-01-01'
-export const DATE_MAX = '9999-12-31'
-
 // Links in rendered notes may only leave for the web or mail; anything else
 // (a relative path, another scheme) would replace the app's page.
 export function isOutsideLink(href: string): boolean {

@@ -2,6 +2,8 @@
 // the ISO form (year-month-day), the same in every language; it also takes the
 // form people write in the page's language and a run of eight digits.
 
+import { isWholeDate } from '../../plan/calendar'
+
 export type DateOrder = 'mdy' | 'dmy'
 
 // The order of day and month in the written form of a page language.
@@ -11,12 +13,10 @@ export function dateOrderOf(locale: string): DateOrder {
 
 const pad = (n: number, width: number) => String(n).padStart(width, '0')
 
-// The ISO text of a real calendar date between the years 1000 and 9999, else null.
+// The ISO text of a day a date field may commit, else null.
 function isoOf(year: number, month: number, day: number): string | null {
-  if (year < 1000 || year > 9999 || month < 1 || month > 12 || day < 1) return null
-  const last = new Date(Date.UTC(year, month, 0)).getUTCDate()
-  if (day > last) return null
-  return `${pad(year, 4)}-${pad(month, 2)}-${pad(day, 2)}`
+  const text = `${pad(year, 4)}-${pad(month, 2)}-${pad(day, 2)}`
+  return isWholeDate(text) ? text : null
 }
 
 // The ISO text of what was typed, or null when it is no whole date. Accepts

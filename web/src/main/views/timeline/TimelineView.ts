@@ -22,8 +22,3 @@ export type TimelineViewEmits = {
   'update-respect-weekends': [value: boolean]
   'open-help': []
 }
-
-// Date fields take years of four digits only, so no typed date stretches the
-// calendar without bound.
-export const MIN_DATE = '1000-01-01'
-export const MAX_DATE = '9999-12-31'

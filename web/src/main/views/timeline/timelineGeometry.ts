@@ -1,7 +1,7 @@
 // The timeline's geometry and rows, kept apart from the component so that
 // tests can call it without mounting anything.
 import { addDays, daysBetween, formatDate, isWeekend, parseDate } from '../../plan/calendar'
-import { dayFigure } from '../../plan/dayFigures'
+import { formatDays } from '../../plan/dayFigures'
 import { milestoneLanes } from '../../plan/timeline'
 import { flattenVisible, placedDay } from '../../plan/treeWalks'
 import type { Day, Milestone, PageNode, TimelineRange } from '../../plan/types'
@@ -127,7 +127,7 @@ export function shiftDate(date: string | null, n: number): string | null {
 export function barTooltip(node: PageNode, days: number | null): string {
   const lines = [node.title]
   if (node.roles.length > 0) lines.push(joinedRoles(node.roles))
-  lines.push(days === null ? (node.placedAt ?? '') : `${node.placedAt} · ${dayFigure(days)}d`)
+  lines.push(days === null ? (node.placedAt ?? '') : `${node.placedAt} · ${formatDays(days)}`)
   if (node.note) lines.push('', clipped(node.note))
   return lines.join('\n')
 }

@@ -1,5 +1,5 @@
 // The figures of the tree's toolbar and breakdown line.
-import { dayFigure } from '../../plan/dayFigures'
+import { formatDays } from '../../plan/dayFigures'
 import { personTotals, roleTotals } from '../../plan/sums'
 import { sortedChildren } from '../../plan/treeWalks'
 import type { PageNode, Person, Rollups } from '../../plan/types'
@@ -10,10 +10,6 @@ export interface BreakdownEntry {
   key: string
   name: string
   days: number
-}
-
-export function formatDays(days: number): string {
-  return `${dayFigure(days)}d`
 }
 
 export function rollupText(days: number | null): string {
