@@ -16,6 +16,7 @@
 #include "shell/gtk/bridge_script.h"
 #include "shell/gtk/gtk_dialogs.h"
 #include "shell/shell.h"
+#include "store/json_writer.h"
 
 namespace quorvel::shell {
 namespace {
@@ -78,31 +79,15 @@ void paint_on_cpu_without_gpu() {
   if (!has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
 }
 
-// `text` as a JavaScript string literal (JSON's form, which JavaScript reads alike).
-std::string script_string(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 // A web address that no program could be started for: the page hears of it
 // as a window event and shows it, where a click would otherwise do nothing.
 void tell_page_open_failed(WebKitWebView* view, const char* uri, const char* message) {
-  const std::string script = "window.dispatchEvent(new CustomEvent(\"quorvel:open-failed\", {detail: {address: " +
-                             script_string(uri) + ", message: " + script_string(message) + "}}))";
+  // JSON strings, which JavaScript reads alike.
+  std::string script = "window.dispatchEvent(new CustomEvent(\"quorvel:open-failed\", {detail: {address: ";
+  append_json_string(script, uri);
+  script += ", message: ";
+  append_json_string(script, message);
+  script += "}}))";
   webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
