@@ -4,32 +4,26 @@
 // web link no program can open is reported. Needs a display (make test-window).
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs'
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs'
 import { join } from 'node:path'
 import { tmpdir } from 'node:os'
 import { after, before, describe, it } from 'node:test'
 import { binary, Driver, kAppPage, until, useDriver } from './webdriver_support.mjs'
+import { writePlanFile } from './plan_files.mjs'
 
 function writePlan(dataDir, extra = {}) {
-  mkdirSync(dataDir, { recursive: true })
-  const plan = {
+  writePlanFile(dataDir, {
     next_id: 10,
     nodes: [
       { id: 1, parent_id: null, order: 0, title: 'Move house', roles: [], guesstimate_days: null, note: null, placed_at: null },
       { id: 2, parent_id: 1, order: 0, title: 'Find the new place', roles: ['planner'], guesstimate_days: 3, note: null, placed_at: '2026-03-02' },
     ],
-    milestones: [],
     people: [{ id: 3, name: 'Ann', roles: ['planner'], blocks: [] }],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
     // A name that never resolves; and nothing is fetched: the window only hands it on.
     note: '# Links\n\n[web](https://example.invalid/x)',
     auto_snapshot_on_restore: false,
-    schema_version: 1,
     ...extra,
-  }
-  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(plan, null, 2))
+  })
 }
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim()
