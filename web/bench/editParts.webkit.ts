@@ -8,31 +8,15 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" npx vitest run --config vitest.bench.config.ts editParts
 // QUORVEL_AUTOMATION_BIN defaults to ../build/tests/quorvel-automation;
 // QUORVEL_PARTS_SIZES (50000) and QUORVEL_PARTS_ROUNDS (5) narrow a run.
-import { mkdtempSync, rmSync } from 'node:fs'
-import { tmpdir } from 'node:os'
-import { join, resolve } from 'node:path'
 import { it } from 'vitest'
-import { seedPlan, writePlan } from '../e2e/workspace'
-
-process.env.QUORVEL_AUTOMATION_BIN ??= resolve(__dirname, '../../build/tests/quorvel-automation')
-// @ts-expect-error: the shell tests' plain-JavaScript support module has no types
-const { Driver, until } = await import('../../native/tests/shell/webdriver_support.mjs')
+import { seedPlan } from '../e2e/workspace'
+import { median, type Session, withProbedWindow } from './windowBench'
 
 const SIZES = (process.env.QUORVEL_PARTS_SIZES ?? '50000').split(',').map(Number)
 const ROUNDS = Number(process.env.QUORVEL_PARTS_ROUNDS ?? 5)
 const SNAPSHOTS = 20
 
-const median = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b)
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2
-}
 const range = (xs: number[]) => `${median(xs).toFixed(0).padStart(5)} (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`
-
-interface Session {
-  command(method: string, path: string, body?: unknown): Promise<any>
-  script(source: string, args?: unknown[]): Promise<any>
-  close(): Promise<unknown>
-}
 
 const KINDS = ['rename', 'add a child', 'reschedule', 'take a snapshot', 'restore'] as const
 type Kind = (typeof KINDS)[number]
@@ -103,17 +87,7 @@ function reads(session: Session): Promise<{ others: number; nodes: number; snaps
 
 for (const count of SIZES) {
   it(`where an edit's time goes on ${count} nodes with ${SNAPSHOTS} snapshots in the real window`, async () => {
-    const base = mkdtempSync(join(tmpdir(), 'quorvel-parts-bench-'))
-    writePlan(join(base, 'data', 'com.quorvel.app'), seedPlan(count, SNAPSHOTS, '# Bench plan'))
-    process.env.QUORVEL_TEST_SCRIPT = 'window.__QUORVEL_E2E__ = true'
-    const driver = new Driver(base)
-    await driver.start()
-    try {
-      const session: Session = await driver.newSession()
-      await session.command('POST', '/timeouts', { script: 600_000 })
-      await until('the plan', () =>
-        session.script('const ws = window.__quorvelWorkspace; return !!ws && ws.read("loading") === false && ws.read("nodes").length > 0'),
-      )
+    await withProbedWindow(seedPlan(count, SNAPSHOTS, '# Bench plan'), async ({ session }) => {
       // The second of the two snapshots a restore goes between.
       const pair: number[] = await session.command('POST', '/execute/async', {
         script: `const done = arguments[arguments.length - 1]; const ws = window.__quorvelWorkspace;
@@ -153,10 +127,6 @@ for (const count of SIZES) {
           `(list_nodes alone ${range(nodes)} ms), the snapshot list ${range(snapshots)} ms`,
       )
       console.log(lines.join('\n'))
-      await session.close()
-    } finally {
-      await driver.stop()
-      rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
-    }
+    })
   }, 1_800_000)
 }

@@ -8,14 +8,9 @@
 // Not part of the test run: after `make build`, under a display,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" npx vitest run --config vitest.bench.config.ts hugeNode.webkit
 // QUORVEL_BENCH_NOTE_BYTES (10000000) and QUORVEL_BENCH_ROLES (100000) set the node's size.
-import { existsSync, mkdtempSync, rmSync } from 'node:fs'
-import { tmpdir } from 'node:os'
-import { join } from 'node:path'
 import { it } from 'vitest'
-import { writePlan } from '../e2e/workspace'
 import { hugeNodePlan } from './hugeNodePlan.mjs'
 import {
-  Driver,
   longestBlock,
   monotonicMs,
   programPid,
@@ -23,6 +18,7 @@ import {
   settledMemory,
   webMiB,
   withProbedWindow,
+  withWindow,
 } from './windowBench'
 
 const NOTE_BYTES = Number(process.env.QUORVEL_BENCH_NOTE_BYTES ?? 10_000_000)
@@ -148,16 +144,8 @@ const SWITCH = (index: number, pane: string) =>
 it(`starts with a ${NOTE_BYTES / 1e6} MB note and ${ROLES} roles on the first row, and shows it in every view, in the real window`, async () => {
   const small = 200
   const huge = small + 1
-  const base = mkdtempSync(join(tmpdir(), 'quorvel-window-bench-'))
   const today = new Date().toISOString().slice(0, 10)
-  writePlan(join(base, 'data', 'com.quorvel.app'), hugeNodePlan(NOTE_BYTES, ROLES, { small, first: true, placedAt: today }))
-  const probeDir = mkdtempSync(join(existsSync('/dev/shm') ? '/dev/shm' : tmpdir(), 'quorvel-loop-'))
-  const probe = join(probeDir, 'probe.txt')
-  process.env.QUORVEL_TEST_SCRIPT = 'window.__QUORVEL_E2E__ = true'
-  process.env.QUORVEL_LOOP_PROBE = probe
-  const driver = new Driver(base)
-  await driver.start()
-  try {
+  await withWindow(hugeNodePlan(NOTE_BYTES, ROLES, { small, first: true, placedAt: today }), async ({ driver, probe }) => {
     const from = monotonicMs()
     const session: Session = await driver.newSession()
     await session.command('POST', '/timeouts', { script: 600_000 })
@@ -194,9 +182,5 @@ it(`starts with a ${NOTE_BYTES / 1e6} MB note and ${ROLES} roles on the first ro
     }
     console.log(`${NOTE_BYTES / 1e6} MB note, ${ROLES} roles on the first of ${huge} rows (real window)\n  ` + lines.join('\n  '))
     await session.close()
-  } finally {
-    await driver.stop()
-    rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
-    rmSync(probeDir, { recursive: true, force: true })
-  }
+  })
 }, 1_800_000)

@@ -81,11 +81,11 @@ export function longestBlock(probeFile: string, from: number, to: number): numbe
   return longest
 }
 
-// Starts the program on `plan` with the loop probe on, waits until the plan
-// is in the page, and runs `bench`; removes the program's folders after.
-export async function withProbedWindow(
+// Starts the program on `plan` with the loop probe on and runs `bench` with
+// its driver, before any session; removes the program's folders after.
+export async function withWindow(
   plan: Record<string, unknown>,
-  bench: (run: { session: Session; pid: number; probe: string }) => Promise<void>,
+  bench: (run: { driver: InstanceType<typeof Driver>; probe: string }) => Promise<void>,
 ): Promise<void> {
   const base = mkdtempSync(join(tmpdir(), 'quorvel-window-bench-'))
   writePlan(join(base, 'data', 'com.quorvel.app'), plan)
@@ -98,6 +98,20 @@ export async function withProbedWindow(
   const driver = new Driver(base)
   await driver.start()
   try {
+    await bench({ driver, probe })
+  } finally {
+    await driver.stop()
+    rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
+    rmSync(probeDir, { recursive: true, force: true })
+  }
+}
+
+// As withWindow, with a session open and the plan in the page.
+export async function withProbedWindow(
+  plan: Record<string, unknown>,
+  bench: (run: { session: Session; pid: number; probe: string }) => Promise<void>,
+): Promise<void> {
+  await withWindow(plan, async ({ driver, probe }) => {
     const session: Session = await driver.newSession()
     await session.command('POST', '/timeouts', { script: 600_000 })
     await until('the plan', () =>
@@ -105,9 +119,5 @@ export async function withProbedWindow(
     )
     await bench({ session, pid: programPid(driver), probe })
     await session.close()
-  } finally {
-    await driver.stop()
-    rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
-    rmSync(probeDir, { recursive: true, force: true })
-  }
+  })
 }

@@ -3,7 +3,7 @@
 // people lists and task paths stay usable.
 import { readFileSync } from 'node:fs'
 import { afterEach, describe, expect, it } from 'vitest'
-import type { Page } from 'playwright-core'
+import type { Locator, Page } from 'playwright-core'
 import type { AppHandle } from './harness'
 import { launchWorkspace, writePlan } from './workspace'
 
@@ -345,6 +345,12 @@ function placeholderFit(input: HTMLInputElement): { hint: string; needs: number;
   return { hint: input.placeholder, needs: Math.ceil(ctx.measureText(input.placeholder).width), room }
 }
 
+async function expectWholeHint(field: Locator) {
+  await field.waitFor()
+  const fit = await field.evaluate(placeholderFit)
+  expect(fit.room, fit.hint).toBeGreaterThanOrEqual(fit.needs)
+}
+
 describe('texts that fit the default window', () => {
   it.each(['en', 'ru'] as const)('a role’s warning in person-fit stays inside the chart, whole (%s)', async (locale) => {
     // A task whose role no one has.
@@ -383,10 +389,7 @@ describe('texts that fit the default window', () => {
     const page = await openTour(locale)
     await resize(page, 900)
     await page.locator('.view-switcher .segmented button').nth(2).click()
-    const field = page.locator('.add-person-row input')
-    await field.waitFor()
-    const fit = await field.evaluate(placeholderFit)
-    expect(fit.room, fit.hint).toBeGreaterThanOrEqual(fit.needs)
+    await expectWholeHint(page.locator('.add-person-row input'))
   })
 
   it.each(['en', 'ru'] as const)('the node editor’s role field shows its whole hint beside both panes (%s)', async (locale) => {
@@ -396,10 +399,7 @@ describe('texts that fit the default window', () => {
     await page.locator('.help-pane').waitFor()
     await page.locator('.splitter-handle').first().click()
     await page.locator('.node-row', { hasText: 'View flats' }).click()
-    const field = page.locator('#detail-role')
-    await field.waitFor()
-    const fit = await field.evaluate(placeholderFit)
-    expect(fit.room, fit.hint).toBeGreaterThanOrEqual(fit.needs)
+    await expectWholeHint(page.locator('#detail-role'))
   })
 
   it.each(['en', 'ru'] as const)('a snapshot’s title is not cut by its change tags (%s)', async (locale) => {

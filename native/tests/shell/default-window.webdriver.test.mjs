@@ -3,37 +3,29 @@
 // the blocked-range fields take typed dates, dialogs hold the focus, and a
 // web link no program can open is reported. Needs a display (make test-window).
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs'
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs'
 import { join } from 'node:path'
 import { tmpdir } from 'node:os'
 import { after, before, describe, it } from 'node:test'
-import { binary, Driver, kAppPage, until, useDriver } from './webdriver_support.mjs'
+import { binary, Driver, kAppPage, until, useDriver, windowOrigin, xdotool } from './webdriver_support.mjs'
+import { writePlanFile } from './plan_files.mjs'
 
 function writePlan(dataDir, extra = {}) {
-  mkdirSync(dataDir, { recursive: true })
-  const plan = {
+  writePlanFile(dataDir, {
     next_id: 10,
     nodes: [
       { id: 1, parent_id: null, order: 0, title: 'Move house', roles: [], guesstimate_days: null, note: null, placed_at: null },
       { id: 2, parent_id: 1, order: 0, title: 'Find the new place', roles: ['planner'], guesstimate_days: 3, note: null, placed_at: '2026-03-02' },
     ],
-    milestones: [],
     people: [{ id: 3, name: 'Ann', roles: ['planner'], blocks: [] }],
-    snapshots: [],
-    tiers: [],
-    respect_weekends: false,
     // A name that never resolves; and nothing is fetched: the window only hands it on.
     note: '# Links\n\n[web](https://example.invalid/x)',
     auto_snapshot_on_restore: false,
-    schema_version: 1,
     ...extra,
-  }
-  writeFileSync(join(dataDir, 'plan.json'), JSON.stringify(plan, null, 2))
+  })
 }
 
-const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim()
-const appWindow = () => xdotool('search', '--onlyvisible', '--class', 'quorvel-automation').split('\n')[0]
+const appWindow = () => xdotool('search', '--onlyvisible', '--class', 'quorvel-automation').trim().split('\n')[0]
 // Keys as the display sends them, to the program's window.
 const pressKeys = (...keys) => xdotool('windowfocus', '--sync', appWindow(), 'key', '--delay', '60', ...keys)
 const typeText = (text) => xdotool('windowfocus', '--sync', appWindow(), 'type', '--delay', '40', text)
@@ -166,12 +158,9 @@ describe('a web link no program can open', { skip: !binary && 'QUORVEL_AUTOMATIO
           const r = a.getBoundingClientRect()
           return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]`),
       )
-      const id = appWindow()
-      const origin = Object.fromEntries(
-        xdotool('getwindowgeometry', '--shell', id).split('\n').map((line) => line.split('=')),
-      )
-      xdotool('windowfocus', '--sync', id)
-      xdotool('mousemove', '--sync', String(Number(origin.X) + at[0]), String(Number(origin.Y) + at[1]))
+      const origin = windowOrigin()
+      xdotool('windowfocus', '--sync', origin.id)
+      xdotool('mousemove', '--sync', origin.x + at[0], origin.y + at[1])
       xdotool('click', '1')
       const banner = await until('the banner', () => session.script("return document.querySelector('.error-banner')?.textContent ?? false"))
       assert.match(banner, /^Could not open https:\/\/example\.invalid\/x: \S/)
